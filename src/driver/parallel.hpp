@@ -1,0 +1,19 @@
+#pragma once
+// Runs independent tasks on several threads. Which thread runs a task never
+// changes what the task computes, so results do not depend on the thread
+// count.
+#include <cstddef>
+#include <functional>
+
+namespace rillmark {
+
+// The number of threads to use when the caller asks for 0 (all cores).
+unsigned hardware_threads();
+
+// Calls task(0) .. task(count - 1), each exactly once, on up to `threads`
+// threads (the calling thread included), handing out tasks in increasing
+// order. An exception thrown by a task is rethrown here after every thread
+// has stopped; the tasks not yet started are then skipped.
+void parallel_for(std::size_t count, unsigned threads, const std::function<void(std::size_t)>& task);
+
+}  // namespace rillmark
