@@ -1,0 +1,50 @@
+#include "plot/plot_field.hpp"
+
+#include <charconv>
+#include <cstddef>
+
+namespace rillmark::plot {
+
+namespace {
+
+constexpr std::size_t field_width = 10;
+constexpr std::size_t decimals = 4;
+
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+}  // namespace
+
+std::optional<PlotValue> parse_f10_4(std::string_view field) {
+  if (field.size() != field_width) return std::nullopt;
+  if (field == "**********") return PlotValue{PlotValue::Kind::overflow, 0.0};
+  if (field == " NaN      ") return PlotValue{PlotValue::Kind::not_a_number, 0.0};
+  if (field == " Infinity ") return PlotValue{PlotValue::Kind::infinity, 0.0};
+  if (field == " -Infinity") return PlotValue{PlotValue::Kind::minus_infinity, 0.0};
+
+  const std::size_t start = field.find_first_not_of(' ');
+  if (start == std::string_view::npos) return std::nullopt;
+  const std::string_view text = field.substr(start);
+
+  std::size_t pos = 0;
+  if (text[pos] == '-') ++pos;
+  const std::size_t int_begin = pos;
+  while (pos < text.size() && is_digit(text[pos])) ++pos;
+  const std::size_t int_digits = pos - int_begin;
+  if (int_digits == 0) return std::nullopt;
+  if (int_digits > 1 && text[int_begin] == '0') return std::nullopt;
+  if (pos >= text.size() || text[pos] != '.') return std::nullopt;
+  ++pos;
+  const std::size_t frac_begin = pos;
+  while (pos < text.size() && is_digit(text[pos])) ++pos;
+  if (pos != text.size() || pos - frac_begin != decimals) return std::nullopt;
+
+  // The text is a plain decimal numeral, so the conversion gives the double
+  // nearest to the printed value, independent of the locale.
+  double value = 0.0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value,
+                                         std::chars_format::fixed);
+  if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return PlotValue{PlotValue::Kind::number, value};
+}
+
+}  // namespace rillmark::plot

@@ -1,0 +1,121 @@
+#include "plot/plot_main.hpp"
+
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <ostream>
+#include <sstream>
+#include <string_view>
+#include <variant>
+
+#include "plot/plot_file_reader.hpp"
+#include "plot/svg_chart.hpp"
+
+namespace rillmark::plot {
+
+namespace {
+
+constexpr std::string_view program = "rillmark-plot";
+
+constexpr std::string_view usage_text =
+    "Usage: rillmark-plot [--title TEXT] PLOTFILE [SVGFILE]\n"
+    "\n"
+    "Draws the plot file written by rillmark as an SVG chart: the pumping rate\n"
+    "of each step as a step line and the streamflow depletion at the end of each\n"
+    "step as a line with point markers, both in cubic feet per second. The chart\n"
+    "goes to SVGFILE, or to standard output when SVGFILE is absent.\n"
+    "\n"
+    "Options:\n"
+    "  --title TEXT   show TEXT as the chart's title\n"
+    "  --help         show this help and exit\n"
+    "  --             end of options; what follows are file names\n";
+
+struct Request {
+  bool help = false;
+  std::string title;
+  std::string plot_file;
+  std::optional<std::string> svg_file;
+};
+
+// Returns the error message for a usage error, or nothing.
+std::optional<std::string> parse_args(const std::vector<std::string>& args, Request& req) {
+  std::vector<std::string> files;
+  bool options_done = false;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (!options_done && a == "--") {
+      options_done = true;
+    } else if (!options_done && (a == "--help" || a == "-h")) {
+      req.help = true;
+      return std::nullopt;
+    } else if (!options_done && a == "--title") {
+      if (i + 1 == args.size()) return std::string("--title needs a text");
+      req.title = args[++i];
+    } else if (!options_done && a.rfind("--title=", 0) == 0) {
+      req.title = a.substr(8);
+    } else if (!options_done && a.size() > 1 && a[0] == '-') {
+      return "unknown option '" + a + "'";
+    } else {
+      files.push_back(a);
+    }
+  }
+  if (files.empty()) return std::string("no plot file given");
+  if (files.size() > 2) return "too many arguments: '" + files[2] + "'";
+  req.plot_file = files[0];
+  if (files.size() == 2) req.svg_file = files[1];
+  return std::nullopt;
+}
+
+std::optional<std::string> read_file(const std::string& name) {
+  std::ifstream in(name, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::string content{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  if (in.bad()) return std::nullopt;
+  return content;
+}
+
+}  // namespace
+
+int plot_main(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  Request req;
+  if (const auto problem = parse_args(args, req)) {
+    err << program << ": " << *problem << " (see " << program << " --help)\n";
+    return 1;
+  }
+  if (req.help) {
+    out << usage_text;
+    return out ? 0 : 1;
+  }
+
+  const std::optional<std::string> content = read_file(req.plot_file);
+  if (!content) {
+    err << program << ": " << req.plot_file << ": cannot open for reading\n";
+    return 1;
+  }
+  const auto parsed = read_plot_text(*content);
+  if (const auto* e = std::get_if<PlotReadError>(&parsed)) {
+    err << program << ": " << req.plot_file << ":" << e->line << ": " << e->message << "\n";
+    return 1;
+  }
+  const std::string svg = render_chart(std::get<PlotSeries>(parsed), ChartOptions{req.title});
+
+  if (!req.svg_file) {
+    out << svg;
+    out.flush();
+    if (!out) {
+      err << program << ": standard output: write failed\n";
+      return 1;
+    }
+    return 0;
+  }
+  std::ofstream file(*req.svg_file, std::ios::binary | std::ios::trunc);
+  if (file) file << svg;
+  if (file) file.close();
+  if (!file) {
+    err << program << ": " << *req.svg_file << ": cannot write\n";
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace rillmark::plot

@@ -1,0 +1,1 @@
+    DATE          QWELL         QS
