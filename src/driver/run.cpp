@@ -6,6 +6,7 @@
 
 #include "driver/depletion_series.hpp"
 #include "driver/file_setup.hpp"
+#include "driver/options.hpp"
 #include "input/reader.hpp"
 #include "input/run_record.hpp"
 #include "report/layouts.hpp"
@@ -59,9 +60,11 @@ void write_results(const RUNREC& rec, RunFiles& files, bool plot) {
 }
 
 // One pass through a run: files, input, conversion, results, close.
-void DRIVER(const std::vector<std::string>& names, std::istream& in, std::ostream& console,
-            unsigned threads, RunFiles& files) {
+void DRIVER(const CommandLine& cl, std::istream& in, std::ostream& console, unsigned threads,
+            RunFiles& files) {
   RUNREC rec;
+  rec.accurate_aquitard = cl.accurate;
+  const std::vector<std::string>& names = cl.names;
   int iflag = GETFIL(names, rec, files, console);
   if (iflag == -1) iflag = ASKFIL(rec, files, in, console);
   READIN(rec, files.input, files.report, console);
@@ -93,11 +96,21 @@ void close_all(RunFiles& files) {
 
 int run(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
         std::ostream& err, unsigned threads) {
+  const CommandLine cl = parse_command_line(args);
+  if (!cl.unknown_option.empty()) {
+    err << "rillmark: unknown option '" << cl.unknown_option << "' (see rillmark --help)"
+        << textio::kLineEnd << std::flush;
+    return kStatusStopped;
+  }
+  if (cl.help || cl.version) {
+    out << (cl.help ? usage_text() : version_text()) << std::flush;
+    return kStatusDone;
+  }
   RunFiles files;
   int status = kStatusDone;
   try {
     try {
-      DRIVER(args, in, out, threads, files);
+      DRIVER(cl, in, out, threads, files);
     } catch (const RunStopped&) {
       status = kStatusStopped;
     }

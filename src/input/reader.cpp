@@ -76,6 +76,7 @@ void write_summary(Reader& r, const RUNREC& rec, double strwth, double bpp) {
     r.write(report::aquitard_group, rec.TRANS, rec.RKPRME, rec.STOR, rec.SIGM, strwth, rec.BP, bpp);
   }
   r.write(report::streambank_code, rec.ISOLN);
+  if (rec.ISOLN == 3 && rec.accurate_aquitard) r.write(report::accurate_aquitard_note);
   if (rec.ISOLN > 3) {
     r.write(report::invalid_code_message);
     throw RunStopped{};

@@ -48,6 +48,10 @@ struct RUNREC {
   double EPS = 0.0;     // code 3: STOR / SIGM
   double RLAM = 0.0;    // code 3: dimensionless streambed conductance
   double RKAP = 0.0;    // code 3: dimensionless upper-layer leakage
+
+  // Code 3: the aquitard term by adaptive quadrature to full accuracy
+  // instead of the established seven-point rule (--accurate).
+  bool accurate_aquitard = false;
 };
 
 }  // namespace rillmark

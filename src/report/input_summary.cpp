@@ -67,6 +67,10 @@ void streambank_code(std::string& out, int isoln) {
   Record(out).X(2).text(" STREAMBANK CODE (ISOLN): ").X(8).I(5, isoln).text(kSolutionNames[isoln]);
 }
 
+void accurate_aquitard_note(std::string& out) {
+  Record(out).text("   AQUITARD TERM BY ADAPTIVE QUADRATURE (RELATIVE ACCURACY 1E-9)");
+}
+
 void invalid_code_message(std::string& out) {
   Record(out).X(3).text("STREAMBANK CODE (IXA) INVALID. PROGRAM STOPPED.");
 }

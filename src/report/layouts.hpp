@@ -20,6 +20,8 @@ void aquitard_group(std::string& out, double trans, double rkprme, double stor, 
                     double strwth, double bp, double bpp);
 // The code record of codes 0 to 3; nothing for any other code.
 void streambank_code(std::string& out, int isoln);
+// Code 3 in accurate mode: the aquitard term is not the seven-point rule's.
+void accurate_aquitard_note(std::string& out);
 void invalid_code_message(std::string& out);
 void streambank_leakance(std::string& out, double sleak);
 void streambed_conductance(std::string& out, double sleak);

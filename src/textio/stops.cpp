@@ -24,8 +24,10 @@ FatalIoError read_failure(int unit, std::string file) {
 }
 
 std::string diagnostic(const FatalIoError& e) {
-  return "rillmark: severe (" + std::to_string(e.number) + "): " + e.text + ", unit " +
-         std::to_string(e.unit) + ", file " + e.file;
+  std::string line = "rillmark: severe (";
+  line.append(std::to_string(e.number)).append("): ").append(e.text);
+  line.append(", unit ").append(std::to_string(e.unit)).append(", file ").append(e.file);
+  return line;
 }
 
 }  // namespace rillmark

@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Builds rillmark in Release (warnings as errors) and runs every test:
+# the unit and whole-run tests under CTest, then the checks of the SVG
+# charts. Usage: bash tests/run_all.sh [build-folder]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=${1:-build}
+jobs=$(nproc 2>/dev/null || echo 2)
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DRILLMARK_WERROR=ON
+cmake --build "$build" -j "$jobs"
+ctest --test-dir "$build" --output-on-failure -j "$jobs"
+if [ -f tests/plot/check_svg.sh ]; then
+  bash tests/plot/check_svg.sh "$build/app/rillmark-plot" "$build/app/rillmark"
+fi
+echo "all tests passed"
