@@ -1,6 +1,8 @@
 #include "plot/plot_main.hpp"
 
+#include <filesystem>
 #include <fstream>
+#include <system_error>
 #include <iterator>
 #include <optional>
 #include <ostream>
@@ -85,6 +87,12 @@ int plot_main(const std::vector<std::string>& args, std::ostream& out, std::ostr
   if (req.help) {
     out << usage_text;
     return out ? 0 : 1;
+  }
+
+  std::error_code ec;
+  if (req.svg_file && std::filesystem::equivalent(req.plot_file, *req.svg_file, ec)) {
+    err << program << ": " << *req.svg_file << ": is the plot file itself; not overwritten\n";
+    return 1;
   }
 
   const std::optional<std::string> content = read_file(req.plot_file);

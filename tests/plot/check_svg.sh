@@ -4,8 +4,8 @@
 #
 #   check_svg.sh PATH/TO/rillmark-plot [PATH/TO/rillmark]
 #
-# With rillmark given, it also runs it on the example inputs under
-# examples/ and charts the plot files it writes. Every failed check is
+# With rillmark given, it also runs it on tests/plot/season_input.txt and
+# on the example inputs under examples/ and charts the plot files it writes. Every failed check is
 # reported on standard error; the exit status is 1 when any check failed.
 set -u -o pipefail
 
@@ -142,20 +142,18 @@ for bad in "$here"/bad/*.plt; do
   fi
 done
 
-# Plot files written by rillmark itself from the example inputs.
+# Plot files written by rillmark itself: from the season input of the
+# plotting guide and from the example inputs.
 if [ -n "$run_tool" ]; then
-  examples=()
+  examples=("$here/season_input.txt")
   for f in "$root"/examples/*; do
     case "$(basename "$f")" in
       *report* | *plot* | *.md | *.svg | *.png) ;;
       *.in | *.inp | *.txt | *.dat) examples+=("$f") ;;
     esac
   done
-  if [ ${#examples[@]} -eq 0 ]; then
-    echo "check_svg: note: no example inputs under examples/, rillmark not run"
-  fi
   for input in "${examples[@]}"; do
-    name="example_$(basename "$input" | tr -c 'A-Za-z0-9_.\n-' '_')"
+    name="rillmark_run_$(basename "$input" | tr -c 'A-Za-z0-9_.\n-' '_')"
     run_dir="$work/$name.run"
     mkdir -p "$run_dir"
     cp "$input" "$run_dir/in.txt"

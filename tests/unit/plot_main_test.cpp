@@ -87,6 +87,15 @@ TEST(PlotMain, MissingOrUnwritableFiles) {
   EXPECT_EQ(missing.status, 1);
   EXPECT_EQ(missing.err, "rillmark-plot: " + dir + "no_such_file.plt: cannot open for reading\n");
 
+  // Naming the plot file twice would replace the results by their chart.
+  const std::string plot = ::testing::TempDir() + "rillmark_plot_same.plt";
+  std::filesystem::copy_file(dir + "small.plt", plot,
+                             std::filesystem::copy_options::overwrite_existing);
+  const Outcome same = run({plot, plot});
+  EXPECT_EQ(same.status, 1);
+  EXPECT_EQ(same.err, "rillmark-plot: " + plot + ": is the plot file itself; not overwritten\n");
+  EXPECT_EQ(slurp(plot), slurp(dir + "small.plt"));
+
   const std::string nowhere = ::testing::TempDir() + "no_such_dir/chart.svg";
   const Outcome unwritable = run({dir + "small.plt", nowhere});
   EXPECT_EQ(unwritable.status, 1);
