@@ -58,19 +58,19 @@ void compute_depletion(RUNREC& rec, unsigned threads) {
 
   // Initial-rate terms at the end of each step, INTIME + i DELT; from a start
   // at time 0 those are the lag times themselves.
+  std::vector<double> initial;
   if (rec.INTIME == 0) {
-    for (std::size_t i = 0; i < n; ++i) rec.QS[i] = initial_rate_term(rec, lag[i]);
+    initial = lag;
   } else {
-    std::vector<double> at_end;
-    tabulate(at_end, n, threads, costly, [&](std::size_t i) {
+    tabulate(initial, n, threads, costly, [&](std::size_t i) {
       return DEPFRC(rec, start + static_cast<double>(i + 1) * delt);
     });
-    for (std::size_t i = 0; i < n; ++i) rec.QS[i] = initial_rate_term(rec, at_end[i]);
   }
+  for (double& r : initial) r = initial_rate_term(rec, r);
 
-  std::vector<double> sums(n);
-  lag_sums(rec.DQ, lag, sums, threads);
-  for (std::size_t i = 0; i < n; ++i) rec.QS[i] = sums[i] + rec.QS[i];
+  // QS(i) = S + R (the sum is the same in either order).
+  lag_sums(rec.DQ, lag, rec.QS, threads);
+  for (std::size_t i = 0; i < n; ++i) rec.QS[i] = rec.QS[i] + initial[i];
 }
 
 }  // namespace rillmark
