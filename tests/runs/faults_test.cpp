@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "report/layouts.hpp"
 #include "runs/scratch_run.hpp"
 
 namespace {
@@ -181,6 +182,22 @@ TEST(Faults, AFileAlreadyOpenInTheRunIsNotOpenedAgainForWriting) {
       EXPECT_EQ(r.out.find(last_prompt) != std::string::npos, row.unit == 17);
     }
   }
+}
+
+TEST(Faults, InputThatCannotBeReadIsFatal) {
+  // Reading the memory of a process at address 0 fails with an I/O error.
+  const std::string input = "/proc/self/mem";
+  if (access(input.c_str(), R_OK) != 0) GTEST_SKIP() << "no " << input;
+  ScratchFolder folder("unreadable");
+  folder.write("plot.txt", kEarlier);
+  const auto r = folder.run({input, "report.txt", "plot.txt"});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.err, diagnostic(39, "error during read", 15, input));
+  // The banner comes before the first read.
+  std::string banner;
+  rillmark::report::banner(banner);
+  EXPECT_EQ(folder.read("report.txt"), banner);
+  EXPECT_EQ(folder.read("plot.txt"), kEarlier);
 }
 
 }  // namespace
