@@ -33,12 +33,14 @@ void open_input(RunFiles& files, const std::string& name, int unit) {
 
 // Opens a report or plot file. Naming a file that is already open in this
 // run (the input above all) would write over it before it is read: refused
-// as an open failure before anything is written.
+// as an open failure before anything is written. A device or pipe has no
+// contents to lose, so one may take both the report and the plot.
 void open_output(OutputFile& file, const std::string& name, int unit, const RunFiles& files) {
   if (file.open(name, unit) != 0) throw open_failure(unit, full_path(name));
   const FileId id = file.id();
-  const bool clash = (files.input.is_open() && id == files.input.id()) ||
-                     (&file != &files.report && files.report.is_open() && id == files.report.id());
+  const bool clash = file.is_regular() &&
+                     ((files.input.is_open() && id == files.input.id()) ||
+                      (&file != &files.report && files.report.is_open() && id == files.report.id()));
   if (clash) {
     file.close();  // nothing was written to it
     throw open_failure(unit, file.path());

@@ -71,6 +71,8 @@ class OutputFile {
   bool is_open() const { return fd_ >= 0; }
   FileId id() const { return id_; }
   const std::string& path() const { return path_; }
+  // A regular file, whose contents a write replaces (not a device or pipe).
+  bool is_regular() const { return regular_; }
 
   // Appends complete lines (with their line ends).
   void write(std::string_view lines);

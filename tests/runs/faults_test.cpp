@@ -184,6 +184,18 @@ TEST(Faults, AFileAlreadyOpenInTheRunIsNotOpenedAgainForWriting) {
   }
 }
 
+// Devices hold no contents that a write could destroy: the same device may
+// take both the report and the plot, as /dev/null does for a run whose
+// output is not wanted.
+TEST(Faults, OneDeviceMayTakeBothReportAndPlot) {
+  if (access("/dev/null", W_OK) != 0) GTEST_SKIP() << "no /dev/null";
+  ScratchFolder folder("one-device");
+  folder.write("in.txt", kInput);
+  const auto r = folder.run({"in.txt", "/dev/null", "/dev/null"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err, "");
+}
+
 TEST(Faults, InputThatCannotBeReadIsFatal) {
   // Reading the memory of a process at address 0 fails with an I/O error.
   const std::string input = "/proc/self/mem";
