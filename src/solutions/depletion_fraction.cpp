@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "solutions/aquitard.hpp"
+#include "solutions/aquitard_accurate.hpp"
 #include "solutions/experf.hpp"
 
 namespace rillmark {
@@ -40,7 +41,7 @@ double DEPFRC(const RUNREC& rec, double t) {
     case 0: return open_stream_fraction(rec, t);
     case 1: return semipervious_bank_fraction(rec, t);
     case 2: return streambed_fraction(rec, t);
-    case 3: return streambed_fraction(rec, t) - AQTERM(rec, t);
+    case 3: return streambed_fraction(rec, t) - (rec.accurate_aquitard ? AQTERM_accurate(rec, t) : AQTERM(rec, t));
     default: return 0.0;
   }
 }
