@@ -238,7 +238,89 @@ TEST(AquitardFirstFactor, DirectFormAndContinuedFractionAgreeAtQ4) {
 }
 
 // ---------------------------------------------------------------------------
-// A
+// A and f3 against the reference table
+
+struct TableRow {
+  double eps, rkap, rlam, tdim, f2, a, f3;
+};
+
+std::vector<TableRow> reference_table() {
+  std::ifstream in(fs::path(RILLMARK_TEST_DIR) / "accuracy" / "exact_f3.tsv");
+  std::vector<TableRow> rows;
+  std::string line;
+  std::getline(in, line);  // the column names
+  while (std::getline(in, line)) {
+    std::istringstream s(line);
+    TableRow r{};
+    if (s >> r.eps >> r.rkap >> r.rlam >> r.tdim >> r.f2 >> r.a >> r.f3) rows.push_back(r);
+  }
+  return rows;
+}
+
+// A run record whose groups are the given ones and whose times in days are
+// the dimensionless times themselves.
+RUNREC dimensionless_record(const TableRow& r) {
+  RUNREC rec;
+  rec.ISOLN = 3;
+  rec.accurate_aquitard = true;
+  rec.XWELL = 1.0;
+  rec.TRANS = 1.0;
+  rec.STOR = 1.0;
+  rec.SLEAK = r.rlam;
+  rec.EPS = r.eps;
+  rec.RKAP = r.rkap;
+  rec.RLAM = r.rlam;
+  return rec;
+}
+
+TEST(AquitardTermAccurate, MatchesTheReferenceTableOverTheWholeGrid) {
+  const std::vector<TableRow> rows = reference_table();
+  ASSERT_GE(rows.size(), 900u) << "tests/accuracy/exact_f3.tsv missing or short";
+  for (const TableRow& r : rows) {
+    const RUNREC rec = dimensionless_record(r);
+    const double a = AQTERM_accurate(rec, r.tdim);
+    const double f3 = DEPFRC(rec, r.tdim);
+    const std::string where = "EPS " + std::to_string(r.eps) + " RKAP " + std::to_string(r.rkap) +
+                              " RLAM " + std::to_string(r.rlam) + " TDIM " + std::to_string(r.tdim);
+    // The accuracy promised for A, with a margin of 10 for the table's own
+    // last digits where A is near the smallest double.
+    if (r.a > 1e-290) {
+      EXPECT_LT(rel_diff(a, r.a), 1e-9) << where;
+    } else {
+      EXPECT_LT(std::fabs(a - r.a), 1e-300) << where;
+    }
+    EXPECT_TRUE(std::fabs(f3 - r.f3) <= 1e-8 * std::fabs(r.f3) || std::fabs(f3 - r.f3) <= 1e-12)
+        << where << ": f3 " << f3 << " against " << r.f3;
+  }
+}
+
+TEST(AquitardTermAccurate, ReferenceSetOfAWell500FeetFromTheStream) {
+  // TRANS 8640 ft2/d, STOR 0.001, EPS 0.005, RLAM 0.02, RKAP 0.25: TDIM is
+  // 34.56 per day. The exact A(100 d) = 0.382310 and A(1000 d) = 0.601600,
+  // where the seven-point rule gives 0.387952 and 0.609551.
+  RUNREC rec;
+  rec.ISOLN = 3;
+  rec.XWELL = 500.0;
+  rec.TRANS = 8640.0;
+  rec.STOR = 0.001;
+  rec.EPS = 0.005;
+  rec.RLAM = 0.02;
+  rec.RKAP = 0.25;
+  EXPECT_NEAR(AQTERM_accurate(rec, 100.0), 0.382310, 5e-7);
+  EXPECT_NEAR(AQTERM_accurate(rec, 1000.0), 0.601600, 5e-7);
+  const std::vector<TableRow> rows = reference_table();
+  int found = 0;
+  for (double days : {1.0, 10.0, 100.0, 1000.0}) {
+    const double tdim = TDIM(rec, days);
+    for (const TableRow& r : rows) {
+      if (r.eps == 0.005 && r.rkap == 0.25 && r.rlam == 0.02 && r.tdim == tdim) {
+        EXPECT_LT(rel_diff(AQTERM_accurate(rec, days), r.a), 1e-9) << days << " days";
+        ++found;
+      }
+    }
+  }
+  EXPECT_EQ(found, 4) << "the reference set's rows of the table";
+}
 
 TEST(AquitardTermAccurate, EdgesOfTheParameters) {
   RUNREC rec;
