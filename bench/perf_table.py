@@ -44,6 +44,11 @@ PARAMETER_LINES = {
 
 FIRST_DAY = datetime.date(2000, 1, 1)
 
+# With --realtime the runs (and this script while it waits for them) take
+# the lowest real-time priority, ahead of every ordinary process: on a
+# machine that other work keeps busy this gives the figures of an idle one.
+REALTIME = False
+
 
 def labels(npd):
     """Consecutive calendar days from 1 January 2000, hour 00."""
@@ -110,14 +115,19 @@ def run_once(rillmark, folder, name, mode, one_thread_lib, rss_wrapper=None):
     everywhere = os.sched_getaffinity(0)
     if mode != "all":
         os.sched_setaffinity(0, {min(everywhere)})
+    if REALTIME:
+        os.sched_setscheduler(0, os.SCHED_FIFO, os.sched_param(1))
     try:
         start = time.perf_counter()
         proc = subprocess.Popen(command, cwd=folder, env=env, stdin=subprocess.DEVNULL,
                                 stdout=subprocess.DEVNULL)
+        os.sched_setaffinity(0, everywhere)
+        code = proc.wait()
+        wall = time.perf_counter() - start
     finally:
         os.sched_setaffinity(0, everywhere)
-    code = proc.wait()
-    wall = time.perf_counter() - start
+        if REALTIME:
+            os.sched_setscheduler(0, os.SCHED_OTHER, os.sched_param(0))
     if code != 0:
         sys.exit(f"rillmark exited with {code} on {name}.in")
     with open(os.path.join(folder, name + ".out"), "rb") as f:
@@ -179,7 +189,11 @@ def main():
                         help="leave out the column of all threads on one core")
     parser.add_argument("--no-on-off", action="store_true",
                         help="leave out the rows of the on/off schedule")
+    parser.add_argument("--realtime", action="store_true",
+                        help="run under SCHED_FIFO priority 1 (needs root), for a busy machine")
     args = parser.parse_args()
+    global REALTIME
+    REALTIME = args.realtime
 
     rillmark = os.path.abspath(args.rillmark)
     one_thread_lib = os.path.abspath(args.one_thread) if args.one_thread else ""
@@ -256,6 +270,7 @@ def main():
           f"{'yes' if all(r[5] <= rss_limit_mib(r[3]) for r in rows) else '**no**'} |")
     print()
     print(f"Machine: {machine_line()}.")
+    print(f"Scheduling: {'SCHED_FIFO priority 1' if REALTIME else 'ordinary (SCHED_OTHER)'}.")
 
 
 if __name__ == "__main__":
