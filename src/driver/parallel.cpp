@@ -1,5 +1,7 @@
 #include "driver/parallel.hpp"
 
+#include <sched.h>
+
 #include <algorithm>
 #include <atomic>
 #include <exception>
@@ -9,7 +11,16 @@
 
 namespace rillmark {
 
-unsigned hardware_threads() { return std::max(1u, std::thread::hardware_concurrency()); }
+// The cores this process may run on: the affinity mask it was started with
+// (taskset, a container's CPU set), or every online core when that cannot
+// be read.
+unsigned hardware_threads() {
+  cpu_set_t mask;
+  if (sched_getaffinity(0, sizeof mask, &mask) == 0) {
+    return std::max(1u, static_cast<unsigned>(CPU_COUNT(&mask)));
+  }
+  return std::max(1u, std::thread::hardware_concurrency());
+}
 
 void parallel_for(std::size_t count, unsigned threads, const std::function<void(std::size_t)>& task) {
   if (threads == 0) threads = hardware_threads();

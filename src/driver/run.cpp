@@ -1,12 +1,16 @@
 #include "driver/run.hpp"
 
+#include <algorithm>
 #include <istream>
 #include <ostream>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "driver/depletion_series.hpp"
 #include "driver/file_setup.hpp"
 #include "driver/options.hpp"
+#include "driver/parallel.hpp"
 #include "input/reader.hpp"
 #include "input/run_record.hpp"
 #include "report/layouts.hpp"
@@ -36,7 +40,9 @@ void convert_units(RUNREC& rec) {
   }
 }
 
-void write_results(const RUNREC& rec, RunFiles& files, bool plot) {
+// The rows are formatted in chunks on every core, a window of chunks at a
+// time so the text held stays small, and written in the order of the steps.
+void write_results(const RUNREC& rec, RunFiles& files, bool plot, unsigned threads) {
   std::string out;
   report::results_table_heading(out);
   files.report.write(out);
@@ -45,16 +51,26 @@ void write_results(const RUNREC& rec, RunFiles& files, bool plot) {
     report::plot_heading(out);
     files.plot.write(out);
   }
-  std::string row;
-  for (std::size_t i = 0; i < rec.QS.size(); ++i) {
-    const std::string_view date(rec.DATE[i].data(), rec.DATE[i].size());
-    row.clear();
-    report::results_row(row, date, rec.QWELL[i], rec.QS[i]);
-    files.report.write(row);
-    if (plot) {
-      row.clear();
-      report::plot_row(row, date, rec.QWELL[i], rec.QS[i]);
-      files.plot.write(row);
+  constexpr std::size_t kChunk = 2048;
+  const std::size_t n = rec.QS.size();
+  const std::size_t chunks = (n + kChunk - 1) / kChunk;
+  const std::size_t window = std::min<std::size_t>(chunks, threads == 0 ? hardware_threads() : threads);
+  std::vector<std::string> report_rows(window), plot_rows(window);
+  for (std::size_t first = 0; first < chunks; first += window) {
+    const std::size_t count = std::min(window, chunks - first);
+    parallel_for(count, threads, [&](std::size_t c) {
+      report_rows[c].clear();
+      plot_rows[c].clear();
+      const std::size_t begin = (first + c) * kChunk;
+      for (std::size_t i = begin; i < std::min(n, begin + kChunk); ++i) {
+        const std::string_view date(rec.DATE[i].data(), rec.DATE[i].size());
+        report::results_row(report_rows[c], date, rec.QWELL[i], rec.QS[i]);
+        if (plot) report::plot_row(plot_rows[c], date, rec.QWELL[i], rec.QS[i]);
+      }
+    });
+    for (std::size_t c = 0; c < count; ++c) {
+      files.report.write(report_rows[c]);
+      if (plot) files.plot.write(plot_rows[c]);
     }
   }
 }
@@ -83,7 +99,7 @@ void DRIVER(const CommandLine& cl, std::istream& in, std::ostream& console, unsi
     console << textio::Message().text("ERROR IN ARGUMENT TO MODIFIED BESSEL FUNCTION").line();
     throw RunStopped{};
   }
-  write_results(rec, files, iflag == 1);
+  write_results(rec, files, iflag == 1, threads);
 }
 
 void close_all(RunFiles& files) {

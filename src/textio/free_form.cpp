@@ -1,6 +1,7 @@
 #include "textio/free_form.hpp"
 
 #include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -144,8 +145,15 @@ int assign(double* item, const Token& t) {
   if (t.quoted) return kConversionError;
   const auto text = real_syntax(t.chars);
   if (!text) return kSyntaxError;
-  errno = 0;
-  const double v = std::strtod(text->c_str(), nullptr);
+  // Both conversions round correctly to the nearest double, so they agree
+  // to the bit; strtod is kept for the values beyond the double range, at
+  // either end, which from_chars leaves unconverted.
+  double v = 0.0;
+  const char* end = text->data() + text->size();
+  if (const auto r = std::from_chars(text->data(), end, v); r.ec != std::errc() || r.ptr != end) {
+    errno = 0;
+    v = std::strtod(text->c_str(), nullptr);
+  }
   // Beyond the double range is an error; underflow gives the nearest value.
   if (std::isinf(v)) return kConversionError;
   *item = v;
@@ -186,6 +194,9 @@ int RDFREE(std::string_view text, std::span<const FreeItem> items) {
   bool repeat_is_null = false;
   Token value;
   for (const FreeItem& item : items) {
+    // What follows the last value is never looked at: the blanks that pad
+    // the line to its width are not walked through.
+    const bool more = &item != &items.back();
     if (repeats_left > 0) {
       --repeats_left;
       if (!repeat_is_null) {
@@ -205,14 +216,14 @@ int RDFREE(std::string_view text, std::span<const FreeItem> items) {
       repeat_is_null = scan.at_separator_or_end();
       if (!repeat_is_null && !scan.token(value)) return kSyntaxError;
       repeats_left = *r - 1;
-      scan.skip_separator();
+      if (more) scan.skip_separator();
       if (!repeat_is_null) {
         if (const int e = assign(item, value)) return e;
       }
       continue;
     }
     if (!scan.token(value)) return kSyntaxError;
-    scan.skip_separator();
+    if (more) scan.skip_separator();
     if (const int e = assign(item, value)) return e;
   }
   return 0;
