@@ -7,15 +7,10 @@ times on one thread and on every core, and prints a Markdown table of the
 median wall time of the whole process and of its peak resident memory,
 followed by a check of the performance targets.
 
-    bench/perf_table.py --rillmark build/app/rillmark \
-        --one-thread build/bench/librillmark_one_thread.so
+    bench/perf_table.py --rillmark build/app/rillmark
 
-The program sizes its thread pool by std::thread::hardware_concurrency(),
-which reports every online core whatever the affinity mask, so an affinity
-mask alone (taskset -c 0) only puts all its threads on one core. For a true
-one-thread run the library named by --one-thread (built beside the
-benchmarks) is preloaded: it makes that call answer 1. Both one-core
-figures are printed.
+The program uses as many threads as its affinity mask has cores, so the
+one-thread runs are the program pinned to one core (as by taskset -c 0).
 """
 
 import argparse
@@ -98,14 +93,11 @@ def write_input(path, code, npd, schedule, intime):
         f.writelines(f"{label} {rate:.3f}\n" for label, rate in zip(labels(npd), rates))
 
 
-def run_once(rillmark, folder, name, mode, one_thread_lib, rss_wrapper=None):
+def run_once(rillmark, folder, name, mode, rss_wrapper=None):
     """One whole run in `folder`, of name.in into name.out (file names are
     limited to 50 characters, hence relative); returns the wall seconds and
     the digest of the report, or with `rss_wrapper` (GNU time) the peak
     resident memory in KiB instead of the time."""
-    env = dict(os.environ)
-    if mode == "one_thread":
-        env["LD_PRELOAD"] = one_thread_lib
     command = [rillmark, name + ".in", name + ".out"]
     if rss_wrapper:
         command = [rss_wrapper, "-f", "%M", "-o", name + ".rss"] + command
@@ -119,7 +111,7 @@ def run_once(rillmark, folder, name, mode, one_thread_lib, rss_wrapper=None):
         os.sched_setscheduler(0, os.SCHED_FIFO, os.sched_param(1))
     try:
         start = time.perf_counter()
-        proc = subprocess.Popen(command, cwd=folder, env=env, stdin=subprocess.DEVNULL,
+        proc = subprocess.Popen(command, cwd=folder, stdin=subprocess.DEVNULL,
                                 stdout=subprocess.DEVNULL)
         os.sched_setaffinity(0, everywhere)
         code = proc.wait()
@@ -138,18 +130,18 @@ def run_once(rillmark, folder, name, mode, one_thread_lib, rss_wrapper=None):
     return wall, digest
 
 
-def measure(rillmark, folder, name, mode, one_thread_lib, runs, rss_wrapper):
+def measure(rillmark, folder, name, mode, runs, rss_wrapper):
     """Median wall time of up to `runs` runs (fewer when one run takes
     long), and the peak RSS of one more run under GNU time: the resident
     high-water mark of a child counts its life before the exec, so it is
     taken from a small launcher rather than from a fork of this
     interpreter."""
-    first = run_once(rillmark, folder, name, mode, one_thread_lib)
+    first = run_once(rillmark, folder, name, mode)
     results = [first]
     wanted = runs if first[0] < 5.0 else (3 if first[0] < 20.0 else 1)
     while len(results) < wanted:
-        results.append(run_once(rillmark, folder, name, mode, one_thread_lib))
-    rss, digest = run_once(rillmark, folder, name, mode, one_thread_lib, rss_wrapper)
+        results.append(run_once(rillmark, folder, name, mode))
+    rss, digest = run_once(rillmark, folder, name, mode, rss_wrapper)
     digests = {r[1] for r in results} | {digest}
     if len(digests) != 1:
         sys.exit(f"reports differ between runs of {name}.in")
@@ -179,14 +171,10 @@ def machine_line():
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("--rillmark", required=True, help="the built program")
-    parser.add_argument("--one-thread", default="",
-                        help="librillmark_one_thread.so, preloaded for the one-thread runs")
     parser.add_argument("--time", default="/usr/bin/time",
                         help="GNU time, which measures the peak resident memory")
     parser.add_argument("--runs", type=int, default=5, help="runs per cell (median)")
     parser.add_argument("--npd", type=int, nargs="*", default=list(STEP_COUNTS))
-    parser.add_argument("--no-taskset-only", action="store_true",
-                        help="leave out the column of all threads on one core")
     parser.add_argument("--no-on-off", action="store_true",
                         help="leave out the rows of the on/off schedule")
     parser.add_argument("--realtime", action="store_true",
@@ -196,13 +184,7 @@ def main():
     REALTIME = args.realtime
 
     rillmark = os.path.abspath(args.rillmark)
-    one_thread_lib = os.path.abspath(args.one_thread) if args.one_thread else ""
-    modes = []
-    if one_thread_lib:
-        modes.append(("one_thread", "1 thread, s"))
-    if not args.no_taskset_only or not one_thread_lib:
-        modes.append(("taskset", "taskset -c 0, s"))
-    modes.append(("all", f"all {os.cpu_count()} cores, s"))
+    modes = [("one", "1 thread, s"), ("all", f"all {os.cpu_count()} cores, s")]
 
     cases = []  # (schedule, code, intime)
     for code in range(4):
@@ -224,8 +206,7 @@ def main():
                 digests = set()
                 counts = []
                 for mode, _ in modes:
-                    med, rss, digest, n = measure(rillmark, tmp, name, mode, one_thread_lib,
-                                                  args.runs, args.time)
+                    med, rss, digest, n = measure(rillmark, tmp, name, mode, args.runs, args.time)
                     medians[mode] = med
                     peak = max(peak, rss)
                     digests.add(digest)
@@ -246,7 +227,7 @@ def main():
               f"{rss_limit_mib(npd):.1f} | {n} |")
 
     # The targets: (description, rows it applies to, mode, limit in seconds).
-    one = "one_thread" if one_thread_lib else "taskset"
+    one = "one"
     targets = [
         ("codes 0-2, NPD 30000, one thread <= 0.10 s", lambda r: r[1] <= 2 and r[3] == 30000, one, 0.10),
         ("codes 0-2, NPD 30000, all cores <= 0.03 s", lambda r: r[1] <= 2 and r[3] == 30000, "all", 0.03),

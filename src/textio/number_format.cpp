@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <system_error>
 
@@ -81,6 +82,54 @@ Significand significant_digits(double magnitude, int digits) {
   return s;
 }
 
+// The text of std::to_chars in fixed form with d decimals, for magnitudes
+// below 1e9 and d up to 9, by exact integer arithmetic (several times
+// faster, and the rows of a long run print four such fields each): the
+// binary value m 2^e times 10^d, rounded to an integer with ties to even.
+// Returns the length, or 0 when the value is outside that range.
+std::size_t small_fixed(double magnitude, int d, char* out) {
+  __extension__ using Wide = unsigned __int128;
+  static constexpr std::uint64_t kPow10[10] = {1,      10,      100,      1000,      10000,
+                                               100000, 1000000, 10000000, 100000000, 1000000000};
+  if (!(magnitude < 1e9) || d > 9) return 0;
+  int e = 0;
+  const double fraction = std::frexp(magnitude, &e);
+  const auto m = static_cast<std::uint64_t>(std::ldexp(fraction, 53));
+  e -= 53;  // magnitude = m 2^e exactly
+  const Wide scaled = static_cast<Wide>(m) * kPow10[d];  // below 2^83
+  std::uint64_t q = 0;
+  if (e >= 0) {
+    q = static_cast<std::uint64_t>(scaled << e);
+  } else if (-e < 100) {
+    const int s = -e;
+    const Wide whole = scaled >> s;
+    const Wide rest = scaled - (whole << s);
+    const Wide half = static_cast<Wide>(1) << (s - 1);
+    q = static_cast<std::uint64_t>(whole);
+    if (rest > half || (rest == half && (q & 1u) != 0)) ++q;
+  }  // else below 2^-17: rounds to 0
+  const std::uint64_t integer = q / kPow10[d];
+  std::uint64_t decimals = q % kPow10[d];
+  char digits[24];
+  std::size_t n = 0;
+  std::uint64_t v = integer;
+  do {
+    digits[n++] = static_cast<char>('0' + v % 10);
+    v /= 10;
+  } while (v != 0);
+  std::size_t len = 0;
+  while (n > 0) out[len++] = digits[--n];
+  if (d > 0) {
+    out[len++] = '.';
+    for (int i = d - 1; i >= 0; --i) {
+      out[len + static_cast<std::size_t>(i)] = static_cast<char>('0' + decimals % 10);
+      decimals /= 10;
+    }
+    len += static_cast<std::size_t>(d);
+  }
+  return len;
+}
+
 }  // namespace
 
 void put_I(std::string& out, int w, long long value) {
@@ -129,21 +178,24 @@ void put_F(std::string& out, int w, int d, double value) {
   char stack[kFixedBuffer];
   std::string heap;
   char* first = stack;
-  char* last = stack + sizeof stack;
-  auto res = std::to_chars(first, last, magnitude, std::chars_format::fixed, d);
-  if (res.ec != std::errc()) {
-    // Longer than the stack buffer: only a field at least that wide can
-    // still hold it.
-    if (static_cast<std::size_t>(w) < sizeof stack) {
-      put_stars(out, w);
-      return;
+  std::size_t len = small_fixed(magnitude, d, stack);
+  if (len == 0) {
+    char* last = stack + sizeof stack;
+    auto res = std::to_chars(first, last, magnitude, std::chars_format::fixed, d);
+    if (res.ec != std::errc()) {
+      // Longer than the stack buffer: only a field at least that wide can
+      // still hold it.
+      if (static_cast<std::size_t>(w) < sizeof stack) {
+        put_stars(out, w);
+        return;
+      }
+      heap.resize(static_cast<std::size_t>(d) + 320);
+      first = heap.data();
+      last = first + heap.size();
+      res = std::to_chars(first, last, magnitude, std::chars_format::fixed, d);
     }
-    heap.resize(static_cast<std::size_t>(d) + 320);
-    first = heap.data();
-    last = first + heap.size();
-    res = std::to_chars(first, last, magnitude, std::chars_format::fixed, d);
+    len = static_cast<std::size_t>(res.ptr - first);
   }
-  std::size_t len = static_cast<std::size_t>(res.ptr - first);
   // With no decimals the text has no point yet; it always ends in one.
   if (d == 0) first[len++] = '.';
 

@@ -461,3 +461,34 @@ TEST(PutList, FixedFormParsesBackToTheRoundedValue) {
 
 }  // namespace
 }  // namespace rillmark::textio
+
+namespace rillmark::textio {
+namespace {
+
+// Below 1e9 the fixed form is rounded by integer arithmetic: it must give the
+// C library's digits for every kind of value there, exact decimal ties and
+// their neighbours, binary fractions with many digits, and tiny values.
+TEST(PutF, IntegerRoundingBelowABillionAgreesWithCLibrary) {
+  std::mt19937_64 engine(42);
+  char ref[64];
+  for (int i = 0; i < 400000; ++i) {
+    const int d = i % 10;
+    double x = 0.0;
+    switch (i % 4) {
+      case 0: x = std::ldexp(static_cast<double>(engine() >> 11), static_cast<int>(engine() % 84) - 83); break;
+      case 1: x = (static_cast<double>(engine() % 100000000) + 0.5) / ipow(10.0, d); break;
+      case 2: x = static_cast<double>(engine() % (1ULL << 40)) / static_cast<double>(1ULL << (engine() % 41)); break;
+      default: x = std::ldexp(1.0, -static_cast<int>(engine() % 1074)); break;
+    }
+    if (x >= 1e9) continue;
+    std::snprintf(ref, sizeof ref, "%.*f", d, x);
+    std::string digits = ref;
+    if (d == 0) digits += '.';
+    if (digits[0] == '0') digits.erase(0, 1);
+    const std::string got = F(40, d, x);
+    ASSERT_EQ(got.substr(got.size() - digits.size()), digits) << "F40." << d << " of " << x;
+  }
+}
+
+}  // namespace
+}  // namespace rillmark::textio
