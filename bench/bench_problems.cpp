@@ -1,11 +1,12 @@
 #include "bench_problems.hpp"
 
+#include <cmath>
 #include <cstdint>
+
+#include "driver/unit_conversion.hpp"
 
 namespace rillmark::bench {
 namespace {
-
-constexpr double kSecondsPerDay = 86400.0;
 
 struct ParameterLine {
   double XWELL, DIFFUS;
@@ -27,17 +28,8 @@ RUNREC from_parameter_line(const ParameterLine& p) {
   r.RKPRME = p.RKPRME;
   r.DELT = 1.0;
   if (r.ISOLN >= 2) r.TRANS = r.DIFFUS;
-  if (r.ISOLN == 3 && r.RKPRME > 1e-20f) r.SLEAK = (r.RKPRME * p.STRWTH) / p.BPP;
-  r.DIFFUS *= kSecondsPerDay;
-  r.TRANS *= kSecondsPerDay;
-  r.RKPRME *= kSecondsPerDay;
-  if (r.ISOLN >= 2) r.SLEAK *= kSecondsPerDay;
-  r.XSQDIF = r.XWELL * r.XWELL / r.DIFFUS;
-  if (r.ISOLN == 3) {
-    r.EPS = r.STOR / r.SIGM;
-    r.RLAM = r.XWELL * r.SLEAK / r.TRANS;
-    r.RKAP = r.XWELL * r.XWELL * (r.RKPRME / r.BP) / r.TRANS;
-  }
+  if (r.ISOLN == 3 && std::fabs(r.RKPRME) > static_cast<double>(1e-20f)) r.SLEAK = (r.RKPRME * p.STRWTH) / p.BPP;
+  convert_units(r);
   return r;
 }
 

@@ -11,6 +11,7 @@
 #include "driver/file_setup.hpp"
 #include "driver/options.hpp"
 #include "driver/parallel.hpp"
+#include "driver/unit_conversion.hpp"
 #include "input/reader.hpp"
 #include "input/run_record.hpp"
 #include "report/layouts.hpp"
@@ -21,24 +22,6 @@
 
 namespace rillmark {
 namespace {
-
-constexpr double kSecondsPerDay = 86400.0;
-
-// Per-second inputs to per-day, once, after the summary has echoed them as
-// read; then the values formed once per run.
-void convert_units(RUNREC& rec) {
-  rec.DIFFUS *= kSecondsPerDay;
-  rec.TRANS *= kSecondsPerDay;
-  rec.RKPRME *= kSecondsPerDay;
-  // For code 1 SLEAK is a length (the streambank leakance) and stays as read.
-  if (rec.ISOLN >= 2) rec.SLEAK *= kSecondsPerDay;
-  rec.XSQDIF = rec.XWELL * rec.XWELL / rec.DIFFUS;
-  if (rec.ISOLN == 3) {
-    rec.EPS = rec.STOR / rec.SIGM;
-    rec.RLAM = rec.XWELL * rec.SLEAK / rec.TRANS;
-    rec.RKAP = rec.XWELL * rec.XWELL * (rec.RKPRME / rec.BP) / rec.TRANS;
-  }
-}
 
 // The rows are formatted in chunks on every core, a window of chunks at a
 // time so the text held stays small, and written in the order of the steps.
