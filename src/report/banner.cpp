@@ -21,7 +21,7 @@ void banner(std::string& out) {
       kSide,
       "      *   MODIFIED TO INCLUDE HUNT (1999, 2003) SOLUTIONS *",
       kSide,
-      // One column shorter than the rest of the box, as it always was.
+      // Its closing star stands one column left of the others.
       "      *            VERSION 1.0, JUNE, 2008               *",
       kSide,
       kStars,
