@@ -37,6 +37,7 @@
 #include "input/run_record.hpp"
 #include "solutions/aquitard.hpp"
 #include "solutions/aquitard_accurate.hpp"
+#include "support/upper_layer_run.hpp"
 #include "solutions/aquitard_first_factor.hpp"
 #include "solutions/aquitard_inner_integral.hpp"
 #include "solutions/aquitard_second_factor.hpp"
@@ -298,14 +299,7 @@ TEST(AquitardTermAccurate, ReferenceSetOfAWell500FeetFromTheStream) {
   // TRANS 8640 ft2/d, STOR 0.001, EPS 0.005, RLAM 0.02, RKAP 0.25: TDIM is
   // 34.56 per day. The exact A(100 d) = 0.382310 and A(1000 d) = 0.601600,
   // where the seven-point rule gives 0.387952 and 0.609551.
-  RUNREC rec;
-  rec.ISOLN = 3;
-  rec.XWELL = 500.0;
-  rec.TRANS = 8640.0;
-  rec.STOR = 0.001;
-  rec.EPS = 0.005;
-  rec.RLAM = 0.02;
-  rec.RKAP = 0.25;
+  RUNREC rec = testing_support::upper_layer_run();
   EXPECT_NEAR(AQTERM_accurate(rec, 100.0), 0.382310, 5e-7);
   EXPECT_NEAR(AQTERM_accurate(rec, 1000.0), 0.601600, 5e-7);
   const std::vector<TableRow> rows = reference_table();
@@ -323,13 +317,7 @@ TEST(AquitardTermAccurate, ReferenceSetOfAWell500FeetFromTheStream) {
 }
 
 TEST(AquitardTermAccurate, EdgesOfTheParameters) {
-  RUNREC rec;
-  rec.XWELL = 500.0;
-  rec.TRANS = 8640.0;
-  rec.STOR = 0.001;
-  rec.EPS = 0.005;
-  rec.RLAM = 0.02;
-  rec.RKAP = 0.25;
+  RUNREC rec = testing_support::upper_layer_run();
   EXPECT_EQ(AQTERM_accurate(rec, 0.0), 0.0);
   EXPECT_EQ(AQTERM_accurate(rec, -3.0), 0.0);
   // Days far beyond the table, and a time so short that A underflows.
@@ -357,13 +345,7 @@ TEST(AquitardTermAccurate, EdgesOfTheParameters) {
 }
 
 TEST(AquitardTermAccurate, SameBitsOnEveryThread) {
-  RUNREC rec;
-  rec.XWELL = 500.0;
-  rec.TRANS = 8640.0;
-  rec.STOR = 0.001;
-  rec.EPS = 0.005;
-  rec.RLAM = 0.02;
-  rec.RKAP = 0.25;
+  RUNREC rec = testing_support::upper_layer_run();
   const int n = 64;
   std::vector<double> once(n);
   for (int i = 0; i < n; ++i) once[i] = AQTERM_accurate(rec, 7.0 * (i + 1));

@@ -7,6 +7,7 @@
 
 #include "input/run_record.hpp"
 #include "reference/literal_aquitard.hpp"
+#include "support/upper_layer_run.hpp"
 #include "solutions/aquitard.hpp"
 #include "solutions/bessel_i0.hpp"
 
@@ -15,20 +16,7 @@ namespace {
 
 std::uint64_t bits(double x) { return std::bit_cast<std::uint64_t>(x); }
 
-// A well 500 ft from the stream in an aquifer of 8640 ft2/d and storativity
-// 0.001, under an upper layer with specific yield 0.2, conductivity
-// 0.0864 ft/d and thickness 10 ft, with a streambed conductance of
-// 0.3456 ft/d: EPS = 0.005, RLAM = 0.02, RKAP = 0.25.
-RUNREC upper_layer_run() {
-  RUNREC rec;
-  rec.XWELL = 500.0;
-  rec.TRANS = 8640.0;
-  rec.STOR = 0.001;
-  rec.EPS = 0.005;
-  rec.RLAM = 0.02;
-  rec.RKAP = 0.25;
-  return rec;
-}
+using testing_support::upper_layer_run;
 
 // ---------------------------------------------------------------- AQFAC1
 
