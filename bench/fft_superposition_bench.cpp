@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "superposition/parallel.hpp"
+#include "rillmark/parallel.hpp"
 #include "solutions/open_stream_response.hpp"
 #include "superposition/uniform_superposition.hpp"
 

@@ -3,7 +3,7 @@
 // core (threads 0).
 #include <benchmark/benchmark.h>
 
-#include "superposition/parallel.hpp"
+#include "rillmark/parallel.hpp"
 
 #include "bench_problems.hpp"
 

@@ -12,7 +12,7 @@ install(FILES
   include/rillmark/rillmark.hpp include/rillmark/solutions.hpp include/rillmark/superposition.hpp
   include/rillmark/summaries.hpp include/rillmark/groups.hpp include/rillmark/console_file.hpp
   include/rillmark/inverse.hpp include/rillmark/drawdown.hpp include/rillmark/ward_lough.hpp
-  include/rillmark/theis.hpp include/rillmark/hunt1999_drawdown.hpp
+  include/rillmark/theis.hpp include/rillmark/hunt1999_drawdown.hpp include/rillmark/parallel.hpp
   ${PROJECT_BINARY_DIR}/generated/include/rillmark/version.hpp
   DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/rillmark)
 

@@ -5,6 +5,7 @@
 #include "rillmark/drawdown.hpp"
 #include "rillmark/groups.hpp"
 #include "rillmark/inverse.hpp"
+#include "rillmark/parallel.hpp"
 #include "rillmark/solutions.hpp"
 #include "rillmark/summaries.hpp"
 #include "rillmark/superposition.hpp"

@@ -1,10 +1,10 @@
 #include "parallel_chunks.hpp"
 
 #include <algorithm>
-#include <atomic>
 #include <exception>
-#include <thread>
 #include <vector>
+
+#include "rillmark/parallel.hpp"
 
 namespace rillmark_python {
 namespace {
@@ -22,27 +22,18 @@ void for_chunks(std::size_t n, unsigned threads, std::size_t min_chunk,
     work(0, n);
     return;
   }
+  // On the library's workers, kept between calls: starting fourteen threads
+  // for every call cost about as much as the Glover fraction of 10^6 times
+  // on all cores.
   const std::size_t ranges = std::min(by_size, workers * kRangesPerThread);
   std::vector<std::exception_ptr> errors(ranges);
-  std::atomic<std::size_t> next{0};
-  auto run = [&] {
-    for (std::size_t r; (r = next.fetch_add(1, std::memory_order_relaxed)) < ranges;) {
-      try {
-        work(n * r / ranges, n * (r + 1) / ranges);
-      } catch (...) {
-        errors[r] = std::current_exception();
-      }
+  rillmark::parallel_for(ranges, static_cast<unsigned>(workers), [&](std::size_t r) {
+    try {
+      work(n * r / ranges, n * (r + 1) / ranges);
+    } catch (...) {
+      errors[r] = std::current_exception();
     }
-  };
-  std::vector<std::thread> pool;
-  pool.reserve(workers - 1);
-  try {
-    for (std::size_t w = 1; w < workers; ++w) pool.emplace_back(run);
-  } catch (...) {
-    // No more threads to be had: those started and this one share the work.
-  }
-  run();
-  for (std::thread& t : pool) t.join();
+  });
   for (const std::exception_ptr& e : errors) {
     if (e) std::rethrow_exception(e);
   }

@@ -8,8 +8,9 @@
 namespace rillmark_python {
 
 // Calls work(begin, end) over consecutive ranges that cover [0, n), on up to
-// `threads` threads (the calling one included). Ranges are at least
-// `min_chunk` elements long (a thread costs tens of microseconds to start)
+// `threads` of the library's threads (the calling one included). Ranges are
+// at least `min_chunk` elements long (a sleeping worker takes tens of
+// microseconds to wake)
 // and there are several per thread, handed out in order as threads become
 // free: the cost of an element can vary a hundredfold along an array (the
 // aquitard term over a range of times), and other processes take cores.

@@ -18,12 +18,15 @@
 #define RILLMARK_POSIX_PROCESS 0
 #endif
 
-// Unrolls the loop that follows eight times, where the compiler takes the
-// request (GCC, clang); others decide for themselves. It changes no result.
+// Unrolls the loop that follows eight (sixteen) times, where the compiler
+// takes the request (GCC, clang); others decide for themselves. It changes
+// no result.
 #if defined(__GNUC__) || defined(__clang__)
 #define RILLMARK_UNROLL_8 _Pragma("GCC unroll 8")
+#define RILLMARK_UNROLL_16 _Pragma("GCC unroll 16")
 #else
 #define RILLMARK_UNROLL_8
+#define RILLMARK_UNROLL_16
 #endif
 
 namespace rillmark::platform {
@@ -64,6 +67,16 @@ inline Vec4 operator*(const Vec4& a, const Vec4& b) {
   return {{a.lane[0] * b.lane[0], a.lane[1] * b.lane[1], a.lane[2] * b.lane[2], a.lane[3] * b.lane[3]}};
 }
 #endif
+
+// A hint to the core that the thread is waiting in a loop on a value
+// another thread will change (x86's pause: the loop then takes fewer
+// resources from a sibling thread of the core, and leaves it without a
+// misordered-memory flush). Elsewhere nothing.
+inline void spin_pause() {
+#if !defined(RILLMARK_PORTABLE) && (defined(__GNUC__) || defined(__clang__)) && (defined(__x86_64__) || defined(__i386__))
+  __builtin_ia32_pause();
+#endif
+}
 
 // The cores this process may run on: on Linux its affinity mask (taskset, a
 // container's CPU set); else, or when that cannot be read, what the

@@ -13,7 +13,7 @@
 #include "base/value_text.hpp"
 #include "numerics/distributions.hpp"
 #include "project/project_reader.hpp"
-#include "superposition/parallel.hpp"
+#include "rillmark/parallel.hpp"
 
 namespace rillmark::project {
 

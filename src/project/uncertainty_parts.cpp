@@ -4,7 +4,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "superposition/parallel.hpp"
+#include "rillmark/parallel.hpp"
 
 namespace rillmark::project {
 

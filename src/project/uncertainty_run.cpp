@@ -4,7 +4,7 @@
 // stages' own fold summaries and percentiles, so the bits are the stages'.
 #include "project/uncertainty_parts.hpp"
 #include "rillmark/project.hpp"
-#include "superposition/parallel.hpp"
+#include "rillmark/parallel.hpp"
 
 namespace rillmark {
 

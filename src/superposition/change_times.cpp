@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "rillmark/superposition.hpp"
-#include "superposition/parallel.hpp"
+#include "rillmark/parallel.hpp"
 
 namespace rillmark {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "superposition/parallel.hpp"
+#include "rillmark/parallel.hpp"
 #include "superposition/block_products.hpp"
 
 namespace rillmark::superposition {

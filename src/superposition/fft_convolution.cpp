@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "base/platform.hpp"
-#include "superposition/parallel.hpp"
+#include "rillmark/parallel.hpp"
 #include "superposition/far_lags.hpp"
 #include "superposition/lag_levels.hpp"
 #include "superposition/real_transforms.hpp"
@@ -33,7 +33,7 @@ constexpr bool levels_end_at_far_start() {
 }
 static_assert(levels_end_at_far_start() && kFarStart % kFarBlock == 0);
 
-constexpr std::size_t kStepsPerThread = 16384;
+constexpr std::size_t kStepsPerThread = 4096;
 
 // Values of out per task of the direct sums.
 constexpr std::size_t kChunk = 4096;
@@ -137,8 +137,11 @@ void convolve_pulses(std::span<const double> rates, std::span<const double> unit
   }
   if (n == 0) return;
   if (threads == 0) threads = hardware_threads();
-  // Waking a thread costs about what 16384 steps cost to compute; fewer
-  // threads for shorter schedules (the values stay the same).
+  // Handing work to a worker costs about what 4096 steps cost to compute
+  // (the pool's workers watch for the next job a while before they sleep);
+  // fewer threads for shorter schedules (the values stay the same).
+  // Measured at 10^5 steps on 15 cores: 4096 steps a thread 0.8-1.2 ms,
+  // 16384 (6 threads) 1.6-2.1 ms, 2048 no better than 4096.
   threads = static_cast<unsigned>(std::clamp<std::size_t>(n / kStepsPerThread, 1, threads));
 
   AlignedArray<double> pulse = checked_pulses(rates, unit_response, n, threads);

@@ -22,7 +22,7 @@ namespace rillmark::superposition {
 // 60 to 75 ns a step from 10^4 to 10^6 steps.
 //
 // Work is spread over up to `threads` threads (0: every core; one thread per
-// 16384 steps at most) by blocks, never inside one transform; each value is
+// 4096 steps at most) by blocks, never inside one transform; each value is
 // summed in an order fixed by N alone, so the bits do not depend on the
 // thread count. Scratch arrays are kept for later calls (up to 128 MiB). rates.size() == out.size() <= unit_response.size(),
 // else std::invalid_argument; every value must be finite (a NaN or an

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "superposition/parallel.hpp"
+#include "rillmark/parallel.hpp"
 #include "base/platform.hpp"
 
 namespace rillmark {

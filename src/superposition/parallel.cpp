@@ -1,10 +1,9 @@
-#include "superposition/parallel.hpp"
+#include "rillmark/parallel.hpp"
 
 #include "base/platform.hpp"
 
 #include <algorithm>
 #include <atomic>
-#include <condition_variable>
 #include <cstdint>
 #include <exception>
 #include <mutex>
@@ -22,36 +21,41 @@ thread_local bool on_pool_thread = false;
 // Worker threads started once and kept, so that the several parallel phases
 // of a run do not each pay for starting and joining threads. One job at a
 // time; a job takes as many workers as it asks for and the caller works too.
+//
+// A job is announced by a new generation number; a worker that has just
+// finished one watches for the next for a while (kSpins rounds, about
+// 100 us) before it sleeps, so that the phases of one computation, which
+// follow each other within microseconds, find their workers awake (waking a
+// sleeping thread costs tens of microseconds, the same order as a phase of
+// a schedule of 10^5 steps). Waits are on the atomic values themselves
+// (futexes), not on a lock the woken threads would then queue for.
 class WorkerPool {
  public:
   void run(std::size_t count, unsigned threads, const std::function<void(std::size_t)>& task) {
     std::lock_guard job(job_mutex_);
+    const std::uint32_t announced = generation_.load();
     unsigned helpers = threads - 1;
-    {
-      std::lock_guard lock(mutex_);
-      while (workers_.size() < helpers) {
+    while (workers_ < helpers) {
+      try {
         // A new worker counts the job being set up as one to join.
-        try {
-          workers_.emplace_back([this, seen = generation_] { work(seen); });
-        } catch (const std::system_error&) {
-          // No more threads (the process limit): the job goes on with the
-          // workers there are, down to the calling thread alone. Which
-          // thread runs a task changes nothing it computes.
-          helpers = static_cast<unsigned>(workers_.size());
-          break;
-        }
-        workers_.back().detach();
+        std::thread([this, announced] { work(announced); }).detach();
+        ++workers_;
+      } catch (const std::system_error&) {
+        // No more threads (the process limit): the job goes on with the
+        // workers there are, down to the calling thread alone. Which
+        // thread runs a task changes nothing it computes.
+        helpers = workers_;
+        break;
       }
-      task_ = &task;
-      count_ = count;
-      next_ = 0;
-      failed_ = false;
-      error_ = nullptr;
-      seats_ = helpers;
-      busy_ = 0;
-      ++generation_;
     }
-    wake_.notify_all();
+    task_ = &task;
+    count_ = count;
+    next_.store(0);
+    failed_.store(false);
+    error_ = nullptr;
+    seats_.store(helpers);
+    generation_.store(announced + 1);
+    generation_.notify_all();
     // The caller works as one of the job's threads: a task that asks for
     // parallel work on it runs that inline too, as on the workers (the job
     // lock is held, so a second job could never start).
@@ -59,26 +63,41 @@ class WorkerPool {
     on_pool_thread = true;
     drain();
     on_pool_thread = was_on_pool;
-    std::unique_lock lock(mutex_);
-    seats_ = 0;  // workers waking only now stay out of this job
-    done_.wait(lock, [this] { return busy_ == 0; });
+    seats_.store(0);  // workers arriving only now stay out of this job
+    for (unsigned round = 0;; ++round) {
+      const unsigned busy = busy_.load();
+      if (busy == 0) break;
+      if (round < kSpins) {
+        platform::spin_pause();
+      } else {
+        busy_.wait(busy);
+      }
+    }
     if (error_) std::rethrow_exception(error_);
   }
 
  private:
-  void work(std::uint64_t seen) {
+  static constexpr unsigned kSpins = 4096;
+
+  void work(std::uint32_t seen) {
     on_pool_thread = true;
-    std::unique_lock lock(mutex_);
     for (;;) {
-      wake_.wait(lock, [&] { return generation_ != seen; });
-      seen = generation_;
-      if (seats_ == 0) continue;
-      --seats_;
-      ++busy_;
-      lock.unlock();
-      drain();
-      lock.lock();
-      if (--busy_ == 0) done_.notify_all();
+      for (unsigned round = 0; generation_.load() == seen; ++round) {
+        if (round < kSpins) {
+          platform::spin_pause();
+        } else {
+          generation_.wait(seen);
+        }
+      }
+      seen = generation_.load();
+      // Counted busy before taking a seat: the caller, once it has closed
+      // the seats, waits for every worker that may have taken one.
+      busy_.fetch_add(1);
+      unsigned free = seats_.load();
+      while (free > 0 && !seats_.compare_exchange_weak(free, free - 1)) {
+      }
+      if (free > 0) drain();
+      if (busy_.fetch_sub(1) == 1) busy_.notify_all();
     }
   }
 
@@ -89,7 +108,7 @@ class WorkerPool {
       try {
         (*task_)(i);
       } catch (...) {
-        std::lock_guard lock(mutex_);
+        std::lock_guard lock(error_mutex_);
         if (!error_) error_ = std::current_exception();
         failed_ = true;
       }
@@ -97,18 +116,17 @@ class WorkerPool {
   }
 
   std::mutex job_mutex_;
-  std::mutex mutex_;
-  std::condition_variable wake_;
-  std::condition_variable done_;
-  std::vector<std::thread> workers_;
+  unsigned workers_ = 0;  // under job_mutex_
+  std::mutex error_mutex_;
   const std::function<void(std::size_t)>* task_ = nullptr;
   std::size_t count_ = 0;
   std::atomic<std::size_t> next_{0};
   std::atomic<bool> failed_{false};
   std::exception_ptr error_;
-  unsigned seats_ = 0;
-  unsigned busy_ = 0;
-  std::uint64_t generation_ = 0;
+  // 32 bits: the width the system's wait on an address takes directly.
+  std::atomic<std::uint32_t> generation_{0};
+  std::atomic<unsigned> seats_{0};
+  std::atomic<unsigned> busy_{0};
 };
 
 // The process's pool. A forked child has none of its parent's threads, so

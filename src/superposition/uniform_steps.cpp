@@ -12,7 +12,7 @@
 #include "superposition/fft_convolution.hpp"
 #include "superposition/lag_sums.hpp"
 #include "superposition/method_choice.hpp"
-#include "superposition/parallel.hpp"
+#include "rillmark/parallel.hpp"
 #include "superposition/response_access.hpp"
 
 namespace rillmark {

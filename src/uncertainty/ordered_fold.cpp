@@ -3,7 +3,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "superposition/parallel.hpp"
+#include "rillmark/parallel.hpp"
 
 namespace rillmark {
 

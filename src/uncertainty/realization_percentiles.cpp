@@ -6,7 +6,7 @@
 #include <string>
 
 #include "numerics/percentiles.hpp"
-#include "superposition/parallel.hpp"
+#include "rillmark/parallel.hpp"
 
 namespace rillmark {
 namespace {

@@ -1,7 +1,7 @@
 // The worker pool: every index once on any number of threads, the first
 // exception rethrown once every thread has stopped, nested calls inline, and
 // a pool of its own in a forked child.
-#include "superposition/parallel.hpp"
+#include "rillmark/parallel.hpp"
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>

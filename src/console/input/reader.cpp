@@ -9,7 +9,7 @@
 
 #include "base/value_text.hpp"
 #include "input/input_hints.hpp"
-#include "superposition/parallel.hpp"
+#include "rillmark/parallel.hpp"
 #include "input/time_step_check.hpp"
 #include "report/layouts.hpp"
 #include "textio/free_form.hpp"

@@ -7,7 +7,7 @@
 
 #include "report/layouts.hpp"
 #include "report/plot_row.hpp"
-#include "superposition/parallel.hpp"
+#include "rillmark/parallel.hpp"
 
 namespace rillmark {
 

@@ -12,7 +12,7 @@
 #include "run/depletion_series.hpp"
 #include "run/file_setup.hpp"
 #include "run/options.hpp"
-#include "superposition/parallel.hpp"
+#include "rillmark/parallel.hpp"
 #include "run/run_warnings.hpp"
 #include "run/stop_line.hpp"
 #include "run/unit_conversion.hpp"

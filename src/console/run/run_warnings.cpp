@@ -8,7 +8,7 @@
 #include "base/value_text.hpp"
 #include "run/depletion_series.hpp"
 #include "run/unit_conversion.hpp"
-#include "superposition/parallel.hpp"
+#include "rillmark/parallel.hpp"
 #include "run/stop_line.hpp"
 #include "solutions/depletion_fraction.hpp"
 #include "base/calendar_label.hpp"
