@@ -1,6 +1,6 @@
-// The worker pool: every index once on any number of threads, the first
-// exception rethrown once every thread has stopped, nested calls inline, and
-// a pool of its own in a forked child.
+// The worker pool: every index once on any number of threads and with jobs
+// from several threads, the first exception rethrown once every thread has
+// stopped, nested calls inline, and a pool of its own in a forked child.
 #include "rillmark/parallel.hpp"
 
 #include <gtest/gtest.h>
@@ -27,6 +27,31 @@ TEST(ParallelFor, EveryIndexExactlyOnceForAnyThreadCount) {
       for (std::size_t i = 0; i < count; ++i) ASSERT_EQ(runs[i].load(), 1) << i;
     }
   }
+}
+
+// Short jobs back to back from several threads at once, each asking for a
+// different number of workers: workers still watching for the last job,
+// late to a job, or woken from sleep must each join at most the job that is
+// open, and no job may end while a worker is still in it.
+TEST(ParallelFor, ShortJobsFromSeveralThreadsBackToBack) {
+  std::vector<std::thread> callers;
+  std::atomic<int> wrong{0};
+  for (unsigned c = 0; c < 4; ++c) {
+    callers.emplace_back([&, c] {
+      for (int job = 0; job < 300; ++job) {
+        const std::size_t count = 1 + static_cast<std::size_t>(job * 7 + c) % 97;
+        std::vector<std::atomic<int>> runs(count);
+        parallel_for(count, 2 + (c + static_cast<unsigned>(job)) % 6, [&](std::size_t i) { runs[i].fetch_add(1); });
+        for (const auto& r : runs) {
+          if (r.load() != 1) ++wrong;
+        }
+        // Now and then long enough for the workers to fall asleep.
+        if (job % 50 == 0) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      }
+    });
+  }
+  for (std::thread& t : callers) t.join();
+  EXPECT_EQ(wrong.load(), 0);
 }
 
 TEST(ParallelFor, FirstExceptionRethrownAfterEveryThreadHasStopped) {
