@@ -115,6 +115,7 @@ OutputFile::~OutputFile() {
   } catch (const FatalIoError&) {
     // Already failing: the first error is the one reported.
   }
+  if (replacing_ && file_.is_regular()) file_.end_replacing();
   file_.close();
 }
 
@@ -125,20 +126,36 @@ int OutputFile::open(const std::string& name, int unit) {
 }
 
 void OutputFile::write(std::string_view lines) {
+  if (pending_.empty() && lines.size() >= kFlushSize) {
+    if (file_.is_open()) put(lines);
+    return;
+  }
   pending_.append(lines);
   if (pending_.size() >= kFlushSize) flush();
 }
 
 void OutputFile::flush() {
   if (!file_.is_open() || pending_.empty()) return;
-  // The first line written replaces whatever the file held before.
-  if (!truncated_) {
-    if (file_.is_regular() && !file_.truncate()) throw write_failure(unit_, path_);
-    truncated_ = true;
+  try {
+    put(pending_);
+  } catch (...) {
+    pending_.clear();
+    throw;
   }
-  const bool written = file_.write(pending_.data(), pending_.size());
   pending_.clear();
-  if (!written) throw write_failure(unit_, path_);
+}
+
+// The first bytes written replace whatever the file held before; after a
+// failed write the file ends at the last byte that reached it.
+void OutputFile::put(std::string_view bytes) {
+  if (!replacing_) {
+    if (file_.is_regular() && !file_.begin_replacing()) throw write_failure(unit_, path_);
+    replacing_ = true;
+  }
+  if (!file_.write(bytes.data(), bytes.size())) {
+    if (file_.is_regular()) file_.end_replacing();
+    throw write_failure(unit_, path_);
+  }
 }
 
 void OutputFile::close() {
@@ -148,6 +165,10 @@ void OutputFile::close() {
   } catch (...) {
     file_.close();
     throw;
+  }
+  if (replacing_ && file_.is_regular() && !file_.end_replacing()) {
+    file_.close();
+    throw write_failure(unit_, path_);
   }
   if (!file_.close()) throw write_failure(unit_, path_);
 }

@@ -76,18 +76,20 @@ class OutputFile {
   // A regular file, whose contents a write replaces (not a device or pipe).
   bool is_regular() const { return file_.is_regular(); }
 
-  // Appends complete lines (with their line ends).
+  // Appends complete lines (with their line ends). A block of 64 KiB or
+  // more goes to the system at once, without being copied.
   void write(std::string_view lines);
   // Writes out what is pending and closes; a failed write is fatal.
   void close();
 
  private:
   void flush();
+  void put(std::string_view bytes);
 
   platform::SystemFile file_;
   int unit_ = 0;
   std::string path_;
-  bool truncated_ = false;
+  bool replacing_ = false;  // the first bytes have gone to the file
   std::string pending_;
 };
 
