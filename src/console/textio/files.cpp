@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <istream>
+#include <stdexcept>
 
 #include "textio/stops.hpp"
 
@@ -11,6 +12,9 @@ namespace {
 
 constexpr char kEndOfFileMark = '\x1a';
 constexpr std::size_t kFlushSize = 1 << 16;
+// The unread bytes read_lines holds at most: a line longer than this is read
+// by read_line, which keeps only its width.
+constexpr std::size_t kStoreSize = 1 << 22;
 
 // Ends the line in `text` (already `width` long and blank-filled beyond
 // `stored`): a carriage return right before the line feed is not part of the
@@ -25,6 +29,14 @@ bool is_end_of_file_mark(const std::string& text, std::size_t length, bool cr_be
 }
 
 }  // namespace
+
+void fit_line(const RawLine& line, std::size_t width, char* out) {
+  const std::size_t n = line.bytes.size();
+  const std::size_t stored = std::min(n, width);
+  std::memcpy(out, line.bytes.data(), stored);
+  std::memset(out + stored, ' ', width - stored);
+  if (line.line_feed && n > 0 && line.bytes[n - 1] == '\r' && n <= width) out[n - 1] = ' ';
+}
 
 std::string full_path(const std::string& name) {
   if (platform::is_absolute_name(name)) return name;
@@ -65,10 +77,15 @@ void InputFile::open_text(std::string_view text, std::string name, int unit) {
 void InputFile::close() { file_.close(); }
 
 bool InputFile::refill() {
-  if (from_text_) return false;
+  if (from_text_ || at_end_) return false;
+  if (read_failed_) throw read_failure(unit_, path_);
   const std::ptrdiff_t n = file_.read(buffer_, sizeof buffer_);
   if (n < 0) throw read_failure(unit_, path_);
-  if (n == 0) return false;
+  if (n == 0) {
+    at_end_ = true;
+    return false;
+  }
+  data_ = buffer_;
   pos_ = 0;
   end_ = static_cast<std::size_t>(n);
   return true;
@@ -104,6 +121,79 @@ void InputFile::read_line(std::size_t width, std::string& text) {
   finish_line(text, stored, length, line_feed && last == '\r');
   if (is_end_of_file_mark(text, length, line_feed && last == '\r')) throw end_of_file(unit_, path_);
   ++lines_read_;
+}
+
+void InputFile::gather(std::size_t count) {
+  const auto line_feeds = [](const char* p, const char* end, std::size_t wanted) {
+    std::size_t found = 0;
+    while (found < wanted) {
+      p = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
+      if (p == nullptr) break;
+      ++p;
+      ++found;
+    }
+    return found;
+  };
+  std::size_t found = line_feeds(data_ + pos_, data_ + end_, count);
+  if (found == count || from_text_ || at_end_ || read_failed_) return;
+  // The unread bytes move to the start of the store, the reads go on behind.
+  const std::size_t rest = end_ - pos_;
+  if (!store_) store_.reset(new char[kStoreSize]);
+  if (rest > 0) std::memmove(store_.get(), data_ + pos_, rest);
+  data_ = store_.get();
+  pos_ = 0;
+  end_ = rest;
+  while (found < count && end_ < kStoreSize) {
+    const std::ptrdiff_t n = file_.read(store_.get() + end_, kStoreSize - end_);
+    if (n <= 0) {
+      (n < 0 ? read_failed_ : at_end_) = true;
+      return;
+    }
+    found += line_feeds(store_.get() + end_, store_.get() + end_ + n, count - found);
+    end_ += static_cast<std::size_t>(n);
+  }
+}
+
+std::exception_ptr InputFile::read_lines(std::size_t count, std::size_t width,
+                                         std::vector<RawLine>& lines) {
+  lines.clear();
+  if (count == 0) return nullptr;
+  gather(count);
+  bool mark = false;
+  while (lines.size() < count && pos_ < end_) {
+    const char* start = data_ + pos_;
+    const auto* lf = static_cast<const char*>(std::memchr(start, '\n', end_ - pos_));
+    // A line without a line feed is whole only at the end of the data.
+    if (lf == nullptr && !(from_text_ || at_end_)) break;
+    const std::size_t n = lf ? static_cast<std::size_t>(lf - start) : end_ - pos_;
+    const RawLine line{std::string_view(start, n), lf != nullptr};
+    const bool cr_before_lf = line.line_feed && n > 0 && start[n - 1] == '\r';
+    if (n - (cr_before_lf ? 1 : 0) == 1 && start[0] == kEndOfFileMark) {
+      mark = true;
+      break;
+    }
+    lines.push_back(line);
+    pos_ += lf ? n + 1 : n;
+    ++lines_read_;
+  }
+  if (lines.size() == count) return nullptr;
+  const bool store_full = !(mark || from_text_ || at_end_ || read_failed_);
+  if (store_full && !lines.empty()) return nullptr;  // the rest on the next call
+  try {
+    if (store_full) {
+      // One line longer than the store: read_line keeps its first `width`
+      // characters, the form fit_line gives back unchanged.
+      read_line(width, long_line_);
+      lines.push_back({long_line_, false});
+      return nullptr;
+    }
+    // The next line cannot be read whole: read_line raises its error.
+    std::string text;
+    read_line(width, text);
+  } catch (...) {
+    return std::current_exception();
+  }
+  throw std::logic_error("InputFile::read_lines: a line that could be read was left unread");
 }
 
 // ---- OutputFile ----
