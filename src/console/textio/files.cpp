@@ -123,7 +123,7 @@ void InputFile::read_line(std::size_t width, std::string& text) {
   ++lines_read_;
 }
 
-void InputFile::gather(std::size_t count) {
+std::size_t InputFile::gather(std::size_t count) {
   const auto line_feeds = [](const char* p, const char* end, std::size_t wanted) {
     std::size_t found = 0;
     while (found < wanted) {
@@ -135,7 +135,7 @@ void InputFile::gather(std::size_t count) {
     return found;
   };
   std::size_t found = line_feeds(data_ + pos_, data_ + end_, count);
-  if (found == count || from_text_ || at_end_ || read_failed_) return;
+  if (found == count || from_text_ || at_end_ || read_failed_) return found;
   // The unread bytes move to the start of the store, the reads go on behind.
   const std::size_t rest = end_ - pos_;
   if (!store_) store_.reset(new char[kStoreSize]);
@@ -147,18 +147,20 @@ void InputFile::gather(std::size_t count) {
     const std::ptrdiff_t n = file_.read(store_.get() + end_, kStoreSize - end_);
     if (n <= 0) {
       (n < 0 ? read_failed_ : at_end_) = true;
-      return;
+      return found;
     }
     found += line_feeds(store_.get() + end_, store_.get() + end_ + n, count - found);
     end_ += static_cast<std::size_t>(n);
   }
+  return found;
 }
 
 std::exception_ptr InputFile::read_lines(std::size_t count, std::size_t width,
                                          std::vector<RawLine>& lines) {
   lines.clear();
   if (count == 0) return nullptr;
-  gather(count);
+  // Room for the lines there are (a last one may lack its line feed).
+  lines.reserve(std::min(count, gather(count) + 1));
   bool mark = false;
   while (lines.size() < count && pos_ < end_) {
     const char* start = data_ + pos_;

@@ -72,8 +72,9 @@ class InputFile {
  private:
   bool refill();
   // Reads on until the unread data holds `count` line feeds, the file ends
-  // or the store is full, keeping the unread data in store_.
-  void gather(std::size_t count);
+  // or the store is full, keeping the unread data in store_. Returns the
+  // line feeds it holds, at most `count`.
+  std::size_t gather(std::size_t count);
 
   platform::SystemFile file_;
   int unit_ = 0;
