@@ -26,22 +26,10 @@ class WorkerPool {
  public:
   void run(std::size_t count, unsigned threads, const std::function<void(std::size_t)>& task) {
     std::lock_guard job(job_mutex_);
-    unsigned helpers = threads - 1;
+    if (starter_.joinable()) starter_.join();
     {
       std::lock_guard lock(mutex_);
-      while (workers_.size() < helpers) {
-        // A new worker counts the job being set up as one to join.
-        try {
-          workers_.emplace_back([this, seen = generation_] { work(seen); });
-        } catch (const std::system_error&) {
-          // No more threads (the process limit): the job goes on with the
-          // workers there are, down to the calling thread alone. Which
-          // thread runs a task changes nothing it computes.
-          helpers = static_cast<unsigned>(workers_.size());
-          break;
-        }
-        workers_.back().detach();
-      }
+      const unsigned helpers = add_workers(threads - 1);
       task_ = &task;
       count_ = count;
       next_ = 0;
@@ -65,7 +53,43 @@ class WorkerPool {
     if (error_) std::rethrow_exception(error_);
   }
 
+  // Starts the workers of a job of `threads` threads on a thread of its
+  // own, so that the caller goes on meanwhile; the next job waits for it.
+  void start(unsigned threads) {
+    std::lock_guard job(job_mutex_);
+    if (starter_.joinable()) return;
+    {
+      std::lock_guard lock(mutex_);
+      if (workers_.size() >= threads - 1) return;
+    }
+    try {
+      starter_ = std::thread([this, threads] {
+        std::lock_guard lock(mutex_);
+        add_workers(threads - 1);
+      });
+    } catch (const std::system_error&) {
+      // No thread to start them: the next job starts them itself.
+    }
+  }
+
  private:
+  // Starts workers up to `helpers`, under mutex_; returns how many there
+  // are, fewer when no more threads can be had (the process limit). A job
+  // then goes on with the workers there are, down to the calling thread
+  // alone: which thread runs a task changes nothing it computes.
+  unsigned add_workers(unsigned helpers) {
+    while (workers_.size() < helpers) {
+      // A new worker counts the job being set up, if any, as one to join.
+      try {
+        workers_.emplace_back([this, seen = generation_] { work(seen); });
+      } catch (const std::system_error&) {
+        return static_cast<unsigned>(workers_.size());
+      }
+      workers_.back().detach();
+    }
+    return helpers;
+  }
+
   void work(std::uint64_t seen) {
     on_pool_thread = true;
     std::unique_lock lock(mutex_);
@@ -101,6 +125,7 @@ class WorkerPool {
   std::condition_variable wake_;
   std::condition_variable done_;
   std::vector<std::thread> workers_;
+  std::thread starter_;
   const std::function<void(std::size_t)>* task_ = nullptr;
   std::size_t count_ = 0;
   std::atomic<std::size_t> next_{0};
@@ -128,6 +153,12 @@ WorkerPool& pool() {
 }  // namespace
 
 unsigned hardware_threads() { return platform::usable_cores(); }
+
+void start_workers(unsigned threads) {
+  if (threads == 0) threads = hardware_threads();
+  if (threads <= 1 || on_pool_thread) return;
+  pool().start(threads);
+}
 
 void parallel_for(std::size_t count, unsigned threads, const std::function<void(std::size_t)>& task) {
   if (threads == 0) threads = hardware_threads();

@@ -10,6 +10,11 @@ namespace rillmark {
 // The number of threads to use when the caller asks for 0 (all cores).
 unsigned hardware_threads();
 
+// Starts, in the background, the threads a parallel_for on `threads`
+// threads will use (0: every core), so that their start overlaps with the
+// caller's work until then; the next parallel_for waits for them.
+void start_workers(unsigned threads);
+
 // Calls task(0) .. task(count - 1), each exactly once, on up to `threads`
 // threads (the calling thread included), handing out tasks in increasing
 // order. An exception thrown by a task is rethrown here after every thread

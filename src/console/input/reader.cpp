@@ -174,6 +174,9 @@ void read_schedule(Reader& r, RUNREC& rec, textio::InputFile& input, unsigned th
   constexpr std::size_t kWidth = 120;
   constexpr std::size_t kLinesPerTask = 512;
   const std::size_t npd = rec.NPD > 0 ? static_cast<std::size_t>(rec.NPD) : 0;
+  // Enough lines for several tasks: the pool's threads start while the
+  // lines are read.
+  if (npd >= 4 * kLinesPerTask) start_workers(threads);
   std::vector<textio::RawLine> lines;
   // Line k of the batch as LINE would hold it: its 120 characters, then
   // blanks to the 140 of LINE.
