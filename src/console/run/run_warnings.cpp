@@ -90,7 +90,19 @@ std::vector<double> sample_lags(const RUNREC& rec, std::size_t count) {
 std::string seven_point_accuracy_warning(const RUNREC& rec, unsigned threads) {
   if (rec.ISOLN != 3 || rec.accurate_aquitard) return "";
   const std::vector<double> lags = sample_lags(rec, kSampleLags);
-  RUNREC exact_rec = rec;
+  // The exact solution from the parameters alone: a copy of the whole
+  // record would copy the schedule too, a megabyte of fresh memory for a
+  // long run.
+  RUNREC exact_rec;
+  exact_rec.XWELL = rec.XWELL;
+  exact_rec.DIFFUS = rec.DIFFUS;
+  exact_rec.ISOLN = rec.ISOLN;
+  exact_rec.SLEAK = rec.SLEAK;
+  exact_rec.STOR = rec.STOR;
+  exact_rec.SIGM = rec.SIGM;
+  exact_rec.BP = rec.BP;
+  exact_rec.RKPRME = rec.RKPRME;
+  exact_rec.TRANS = rec.TRANS;
   exact_rec.accurate_aquitard = true;
   form_solution(exact_rec);
   std::vector<double> seven(lags.size()), exact(lags.size());
