@@ -55,13 +55,13 @@ std::vector<std::string> read_in_blocks(const std::string& bytes, std::size_t wi
       file.read_line(width, line);
       lines.push_back(line);
     }
-    std::vector<textio::RawLine> raw;
+    textio::LineBlock raw;
     for (;;) {
       const std::exception_ptr failure = file.read_lines(count, width, raw);
       EXPECT_TRUE(failure || !raw.empty());
-      for (const textio::RawLine& r : raw) {
+      for (std::size_t k = 0; k < raw.size(); ++k) {
         std::string line(width, '?');
-        textio::fit_line(r, width, line.data());
+        textio::fit_line(raw[k], width, line.data());
         lines.push_back(line);
       }
       if (failure) std::rethrow_exception(failure);

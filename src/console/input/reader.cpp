@@ -177,7 +177,7 @@ void read_schedule(Reader& r, RUNREC& rec, textio::InputFile& input, unsigned th
   // Enough lines for several tasks: the pool's threads start while the
   // lines are read.
   if (npd >= 4 * kLinesPerTask) start_workers(threads);
-  std::vector<textio::RawLine> lines;
+  textio::LineBlock lines;
   // Line k of the batch as LINE would hold it: its 120 characters, then
   // blanks to the 140 of LINE.
   const auto line_text = [&](std::size_t k) {

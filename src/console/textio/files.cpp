@@ -155,38 +155,45 @@ std::size_t InputFile::gather(std::size_t count) {
   return found;
 }
 
-std::exception_ptr InputFile::read_lines(std::size_t count, std::size_t width,
-                                         std::vector<RawLine>& lines) {
-  lines.clear();
+std::exception_ptr InputFile::read_lines(std::size_t count, std::size_t width, LineBlock& lines) {
+  std::vector<std::uint64_t>& spans = lines.lines_;
+  spans.clear();
   if (count == 0) return nullptr;
   // Room for the lines there are (a last one may lack its line feed).
-  lines.reserve(std::min(count, gather(count) + 1));
+  spans.reserve(std::min(count, gather(count) + 1));
+  // The store holds at most 4 MiB, so offsets and lengths fit 32 bits (a
+  // text of open_text is as long as it is: its lines start from where the
+  // reading stands, so the offsets stay within this block).
+  lines.base_ = data_ + pos_;
+  const std::size_t first = pos_;
   bool mark = false;
-  while (lines.size() < count && pos_ < end_) {
+  while (spans.size() < count && pos_ < end_ && pos_ - first < (std::size_t{1} << 31)) {
     const char* start = data_ + pos_;
-    const auto* lf = static_cast<const char*>(std::memchr(start, '\n', end_ - pos_));
+    const std::size_t left = std::min(end_ - pos_, std::size_t{1} << 30);
+    const auto* lf = static_cast<const char*>(std::memchr(start, '\n', left));
     // A line without a line feed is whole only at the end of the data.
-    if (lf == nullptr && !(from_text_ || at_end_)) break;
-    const std::size_t n = lf ? static_cast<std::size_t>(lf - start) : end_ - pos_;
-    const RawLine line{std::string_view(start, n), lf != nullptr};
-    const bool cr_before_lf = line.line_feed && n > 0 && start[n - 1] == '\r';
+    if (lf == nullptr && !((from_text_ || at_end_) && left == end_ - pos_)) break;
+    const std::size_t n = lf ? static_cast<std::size_t>(lf - start) : left;
+    const bool cr_before_lf = lf != nullptr && n > 0 && start[n - 1] == '\r';
     if (n - (cr_before_lf ? 1 : 0) == 1 && start[0] == kEndOfFileMark) {
       mark = true;
       break;
     }
-    lines.push_back(line);
+    spans.push_back((static_cast<std::uint64_t>(pos_ - first) << 32) | (static_cast<std::uint64_t>(n) << 1) |
+                    (lf != nullptr ? 1u : 0u));
     pos_ += lf ? n + 1 : n;
     ++lines_read_;
   }
-  if (lines.size() == count) return nullptr;
-  const bool store_full = !(mark || from_text_ || at_end_ || read_failed_);
-  if (store_full && !lines.empty()) return nullptr;  // the rest on the next call
+  if (spans.size() == count) return nullptr;
+  const bool room_left = mark || ((from_text_ || at_end_ || read_failed_) && pos_ - first < (std::size_t{1} << 31));
+  if (!room_left && !spans.empty()) return nullptr;  // the rest on the next call
   try {
-    if (store_full) {
+    if (!room_left) {
       // One line longer than the store: read_line keeps its first `width`
       // characters, the form fit_line gives back unchanged.
       read_line(width, long_line_);
-      lines.push_back({long_line_, false});
+      lines.base_ = long_line_.data();
+      spans.push_back(static_cast<std::uint64_t>(long_line_.size()) << 1);
       return nullptr;
     }
     // The next line cannot be read whole: read_line raises its error.

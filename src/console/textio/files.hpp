@@ -2,6 +2,7 @@
 // The three files of a run: the input file, read line by line front to back,
 // and the report and plot files, written line by line. Files close by their
 // destructors; an explicit close reports a failed write.
+#include <cstdint>
 #include <exception>
 #include <iosfwd>
 #include <memory>
@@ -31,6 +32,26 @@ struct RawLine {
 // store it: cut or padded with blanks, a carriage return before the line
 // feed blanked.
 void fit_line(const RawLine& line, std::size_t width, char* out);
+
+// The lines of one InputFile::read_lines, kept as 8 bytes each (where they
+// start in one block of text, their length and whether a line feed ended
+// them): a long schedule's list of lines is a third of what views of them
+// would take, and so are the pages it first touches.
+class LineBlock {
+ public:
+  std::size_t size() const { return lines_.size(); }
+  bool empty() const { return lines_.empty(); }
+  RawLine operator[](std::size_t k) const {
+    const std::uint64_t v = lines_[k];
+    return {std::string_view(base_ + (v >> 32), static_cast<std::size_t>((v & 0xffffffffu) >> 1)),
+            (v & 1u) != 0};
+  }
+
+ private:
+  friend class InputFile;
+  const char* base_ = nullptr;
+  std::vector<std::uint64_t> lines_;
+};
 
 class InputFile {
  public:
@@ -67,7 +88,7 @@ class InputFile {
   // when the next line cannot be read (the error read_line raises for it is
   // returned), or when the 4 MiB have run out (null: read on); at least one
   // line or the error comes back whenever `count` is not 0.
-  std::exception_ptr read_lines(std::size_t count, std::size_t width, std::vector<RawLine>& lines);
+  std::exception_ptr read_lines(std::size_t count, std::size_t width, LineBlock& lines);
 
  private:
   bool refill();
