@@ -12,6 +12,11 @@ namespace rillmark {
 // cores the process may run on (its affinity mask on Linux).
 unsigned hardware_threads();
 
+// Starts, in the background, the threads a parallel_for on `threads`
+// threads will use (0: every core), so that their start overlaps with the
+// caller's work until then; the next parallel_for waits for them.
+void start_workers(unsigned threads);
+
 // Calls task(0) .. task(count - 1), each exactly once, on up to `threads`
 // threads (0: hardware_threads(); the calling thread included), handing out
 // tasks in increasing order. The workers are started once and kept; one

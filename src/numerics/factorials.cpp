@@ -3,6 +3,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <vector>
 
 namespace rillmark {
 namespace {
@@ -105,6 +106,18 @@ double FACTLN(int n) {
   if (n <= 1) return s;
   for (int k = n; k >= 1; --k) s = s + std::log(static_cast<double>(k));
   return s;
+}
+
+void factln_table(std::span<double> out) {
+  std::vector<double> logs(out.size());
+  for (std::size_t k = 1; k < out.size(); ++k) logs[k] = std::log(static_cast<double>(k));
+  for (std::size_t n = 0; n < out.size(); ++n) {
+    double s = 0.0;  // ln 1
+    if (n >= 2) {
+      for (std::size_t k = n; k >= 1; --k) s = s + logs[k];
+    }
+    out[n] = s;
+  }
 }
 
 }  // namespace rillmark

@@ -1,6 +1,7 @@
 #pragma once
 // Factorials and binomial coefficients of small integers, as the series of
 // the aquitard factor and the incomplete gamma function need them.
+#include <span>
 
 namespace rillmark {
 
@@ -14,5 +15,9 @@ double ICBIN(int n);
 
 // ln(n!), summed from ln n down to ln 1; 0 for n <= 1.
 double FACTLN(int n);
+
+// out[n] = FACTLN(n) for n = 0 .. out.size() - 1, with the same bits: the
+// same sums of the same logarithms, each logarithm taken once.
+void factln_table(std::span<double> out);
 
 }  // namespace rillmark

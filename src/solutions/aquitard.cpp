@@ -37,7 +37,7 @@ struct SeriesTables {
 
 SeriesTables make_series_tables() {
   SeriesTables t{};
-  for (int k = 0; k <= kMaxPower; ++k) t.factln[k] = FACTLN(k);
+  factln_table(t.factln);
   for (int n = 0; n < kMaxTerms; ++n) t.icbin[n] = ICBIN(n);
   return t;
 }

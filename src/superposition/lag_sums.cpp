@@ -74,6 +74,7 @@ void lag_sums(std::span<const double> dq, std::span<const double> f, std::span<d
   const bool all_finite = std::all_of(f.begin(), f.begin() + static_cast<std::ptrdiff_t>(n),
                                       [](double x) { return std::isfinite(x); });
   std::vector<std::uint32_t> ks;
+  ks.reserve(n);
   for (std::size_t k = 0; k < n; ++k) {
     if (!all_finite || dq[k] != 0.0) ks.push_back(static_cast<std::uint32_t>(k));
   }

@@ -33,21 +33,9 @@ class WorkerPool {
  public:
   void run(std::size_t count, unsigned threads, const std::function<void(std::size_t)>& task) {
     std::lock_guard job(job_mutex_);
+    if (starter_.joinable()) starter_.join();
     const std::uint32_t announced = generation_.load();
-    unsigned helpers = threads - 1;
-    while (workers_ < helpers) {
-      try {
-        // A new worker counts the job being set up as one to join.
-        std::thread([this, announced] { work(announced); }).detach();
-        ++workers_;
-      } catch (const std::system_error&) {
-        // No more threads (the process limit): the job goes on with the
-        // workers there are, down to the calling thread alone. Which
-        // thread runs a task changes nothing it computes.
-        helpers = workers_;
-        break;
-      }
-    }
+    const unsigned helpers = add_workers(threads - 1, announced);
     task_ = &task;
     count_ = count;
     next_.store(0);
@@ -76,8 +64,38 @@ class WorkerPool {
     if (error_) std::rethrow_exception(error_);
   }
 
+  // Starts the workers of a job of `threads` threads on a thread of its
+  // own, so that the caller goes on meanwhile; the next job waits for it.
+  void start(unsigned threads) {
+    std::lock_guard job(job_mutex_);
+    if (starter_.joinable() || workers_ >= threads - 1) return;
+    try {
+      starter_ = std::thread([this, threads] { add_workers(threads - 1, generation_.load()); });
+    } catch (const std::system_error&) {
+      // No thread to start them: the next job starts them itself.
+    }
+  }
+
  private:
   static constexpr unsigned kSpins = 4096;
+
+  // Starts workers up to `helpers` (under job_mutex_, or on the starter
+  // while it is held off by starter_); returns how many there are, fewer
+  // when no more threads can be had (the process limit). A job then goes on
+  // with the workers there are, down to the calling thread alone: which
+  // thread runs a task changes nothing it computes. A new worker counts the
+  // job announced after `announced`, if one is being set up, as one to join.
+  unsigned add_workers(unsigned helpers, std::uint32_t announced) {
+    while (workers_ < helpers) {
+      try {
+        std::thread([this, announced] { work(announced); }).detach();
+        ++workers_;
+      } catch (const std::system_error&) {
+        return workers_;
+      }
+    }
+    return helpers;
+  }
 
   void work(std::uint32_t seen) {
     on_pool_thread = true;
@@ -116,7 +134,8 @@ class WorkerPool {
   }
 
   std::mutex job_mutex_;
-  unsigned workers_ = 0;  // under job_mutex_
+  unsigned workers_ = 0;  // under job_mutex_, or by the starter
+  std::thread starter_;
   std::mutex error_mutex_;
   const std::function<void(std::size_t)>* task_ = nullptr;
   std::size_t count_ = 0;
@@ -146,6 +165,12 @@ WorkerPool& pool() {
 }  // namespace
 
 unsigned hardware_threads() { return platform::usable_cores(); }
+
+void start_workers(unsigned threads) {
+  if (threads == 0) threads = hardware_threads();
+  if (threads <= 1 || on_pool_thread) return;
+  pool().start(threads);
+}
 
 void parallel_for(std::size_t count, unsigned threads, const std::function<void(std::size_t)>& task) {
   if (threads == 0) threads = hardware_threads();

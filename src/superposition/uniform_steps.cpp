@@ -57,21 +57,22 @@ void superpose_uniform_steps(const Response& r, const UniformSchedule& s, std::s
   tabulate(r, lag, n, threads, [&](std::size_t i) { return static_cast<double>(i + 1) * step; });
 
   // The initial rate's response at the end of each step, initial_time + (i + 1) step;
-  // from a start at time 0 those are the lag times themselves.
-  std::vector<double> initial;
-  if (start == 0.0) {
-    initial = lag;
-  } else {
-    tabulate(r, initial, n, threads,
+  // from a start at time 0 those are the lag times themselves, and the lag
+  // table serves (no copy of it).
+  std::vector<double> initial_times;
+  if (start != 0.0) {
+    tabulate(r, initial_times, n, threads,
              [&](std::size_t i) { return start + static_cast<double>(i + 1) * step; });
   }
+  const std::vector<double>& initial = start == 0.0 ? lag : initial_times;
   const bool clamp = r.clamps_initial_rate();
-  for (double& term : initial) {
-    term = s.initial_rate * term;
+  const auto initial_term = [&](std::size_t i) {
+    double term = s.initial_rate * initial[i];
     // The seven-point aquitard term can exceed the streambed fraction; the
     // initial rate then contributes nothing rather than a negative depletion.
     if (clamp && term < 0.0) term = 0.0;
-  }
+    return term;
+  };
 
   if (method == SumMethod::automatic) {
     const std::size_t changes = static_cast<std::size_t>(
@@ -93,7 +94,7 @@ void superpose_uniform_steps(const Response& r, const UniformSchedule& s, std::s
     lag_sums(dq, lag, out, threads);
   }
   // Result = lag sum + initial-rate term (the sum is the same in either order).
-  for (std::size_t i = 0; i < n; ++i) out[i] = out[i] + initial[i];
+  for (std::size_t i = 0; i < n; ++i) out[i] = out[i] + initial_term(i);
 }
 
 void depletion(const Response& r, const UniformSchedule& s, std::span<double> out,

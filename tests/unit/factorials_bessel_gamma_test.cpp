@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include "numerics/bessel_i0.hpp"
 #include "numerics/factorials.hpp"
@@ -75,6 +76,12 @@ TEST(Factln, LogFactorial) {
   EXPECT_NEAR(FACTLN(12), 19.987214495661886149517362387, 2e-15 * 19.99);
   EXPECT_NEAR(FACTLN(50), 148.47776695177303206753719385, 1e-14 * 148.5);
   EXPECT_NEAR(FACTLN(198), 852.64036500113294442284328037, 1e-14 * 852.7);
+}
+
+TEST(Factln, TableHasTheBitsOfEachCall) {
+  std::vector<double> table(250, -1.0);
+  factln_table(table);
+  for (int n = 0; n < 250; ++n) EXPECT_EQ(table[n], FACTLN(n)) << n;  // exact equality
 }
 
 // The approximation carries single-precision coefficients widened to double,

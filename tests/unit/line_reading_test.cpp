@@ -39,6 +39,85 @@ std::vector<std::string> read_all(const std::string& bytes, std::size_t width) {
 
 using Lines = std::vector<std::string>;
 
+// Reads every line of `bytes` as read_lines hands them out, `count` at a
+// time after `singles` lines read one by one, until the error that ends
+// them (which must be the end of the file).
+std::vector<std::string> read_in_blocks(const std::string& bytes, std::size_t width, std::size_t count,
+                                        int singles = 0) {
+  const fs::path path = fs::temp_directory_path() / ("rillmark-blocks-" + std::to_string(getpid()));
+  std::ofstream(path, std::ios::binary) << bytes;
+  textio::InputFile file;
+  EXPECT_EQ(file.open(path.string(), 15), 0);
+  std::vector<std::string> lines;
+  try {
+    for (int i = 0; i < singles; ++i) {
+      std::string line;
+      file.read_line(width, line);
+      lines.push_back(line);
+    }
+    textio::LineBlock raw;
+    for (;;) {
+      const std::exception_ptr failure = file.read_lines(count, width, raw);
+      EXPECT_TRUE(failure || !raw.empty());
+      for (std::size_t k = 0; k < raw.size(); ++k) {
+        std::string line(width, '?');
+        textio::fit_line(raw[k], width, line.data());
+        lines.push_back(line);
+      }
+      if (failure) std::rethrow_exception(failure);
+    }
+  } catch (const textio::FatalIoError& e) {
+    EXPECT_EQ(e.number, 24);
+    EXPECT_EQ(e.unit, 15);
+  }
+  EXPECT_EQ(file.lines_read(), static_cast<int>(lines.size()));
+  fs::remove(path);
+  return lines;
+}
+
+// The lines of a block read are those of reading line by line, whatever the
+// number asked for at once, after lines read one by one or not, across
+// the 4 MiB the reader holds ahead and past a line longer than that.
+TEST(LineReading, BlocksOfLinesAreTheLinesReadOneByOne) {
+  std::string many;
+  for (int i = 0; i < 300000; ++i) many += std::to_string(i) + (i % 3 == 0 ? " x\r\n" : " yy\n");
+  const struct {
+    const char* what;
+    std::string bytes;
+    std::size_t width;
+  } cases[] = {
+      {"line feeds", "ab\ncd\n", 4},
+      {"carriage returns", "ab\r\ncd\r\n", 4},
+      {"no final line feed", "ab\ncd", 4},
+      {"a final carriage return without line feed", "ab\ncd\r", 4},
+      {"cut at the width", "abcdef\r\ngh\n", 4},
+      {"a carriage return at the width", "abc\r\n", 4},
+      {"a carriage return just past the width", "abc\r\n", 3},
+      {"a carriage return past the width", "abcd\r\n", 3},
+      {"lone carriage returns", "a\rb\rc\r", 8},
+      {"empty lines", "\n\n", 2},
+      {"end-of-file mark", "ab\n\x1a\ncd\n", 2},
+      {"end-of-file mark before CR LF", "ab\n\x1a\r\n", 2},
+      {"end-of-file mark as the last line", "ab\n\x1a", 2},
+      {"1A and more is no mark", "ab\n\x1a" "b\n", 2},
+      {"empty file", "", 2},
+      {"past the 4 MiB held ahead", many, 12},
+      {"a line longer than 4 MiB", "a\n" + std::string(5 << 20, 'x') + "\r\nb\nc", 6},
+      {"a last line longer than 4 MiB", "a\n" + std::string(5 << 20, 'x') + "\r", 6},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Lines expected = read_all(c.bytes, c.width);
+    for (const std::size_t count : {std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{1} << 16}) {
+      SCOPED_TRACE(count);
+      EXPECT_EQ(read_in_blocks(c.bytes, c.width, count), expected);
+      if (!expected.empty()) {
+        EXPECT_EQ(read_in_blocks(c.bytes, c.width, count, 1), expected);
+      }
+    }
+  }
+}
+
 TEST(LineReading, LineEndsWidthsAndTheEndOfFileMark) {
   EXPECT_EQ(read_all("ab\ncd\n", 4), (Lines{"ab  ", "cd  "}));
   EXPECT_EQ(read_all("ab\r\ncd\r\n", 4), (Lines{"ab  ", "cd  "}));

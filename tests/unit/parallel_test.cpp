@@ -54,6 +54,20 @@ TEST(ParallelFor, ShortJobsFromSeveralThreadsBackToBack) {
   EXPECT_EQ(wrong.load(), 0);
 }
 
+// Workers started ahead (once, twice, for more threads than a job then
+// asks for) serve the jobs that follow as if the jobs had started them.
+TEST(ParallelFor, WorkersStartedAheadServeTheNextJobs) {
+  for (const unsigned threads : {3u, 9u, 0u}) {
+    start_workers(threads);
+    start_workers(threads);
+    for (const unsigned job_threads : {2u, threads}) {
+      std::vector<std::atomic<int>> runs(5000);
+      parallel_for(runs.size(), job_threads, [&](std::size_t i) { runs[i].fetch_add(1); });
+      for (std::size_t i = 0; i < runs.size(); ++i) ASSERT_EQ(runs[i].load(), 1) << i;
+    }
+  }
+}
+
 TEST(ParallelFor, FirstExceptionRethrownAfterEveryThreadHasStopped) {
   std::atomic<int> running{0};
   std::atomic<bool> first_thrown{false};

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <exception>
 #include <string>
 #include <string_view>
@@ -162,22 +163,28 @@ std::string time_step_refusal(const RUNREC& rec) {
 // The line of the file of schedule step `step` (from 1).
 int line_of_step(std::size_t step) { return kSteps + static_cast<int>(step); }
 
-// The schedule lines in batches: a batch of lines is read in order, its
+// The schedule lines in batches: a batch of lines is read in one go, its
 // values are taken from every line at once on the threads, then the
 // outcomes are met in the order of the lines, so the first unusable line
 // ends the run as it would line by line (a line's own error before a later
 // line's end of file). The schedule grows batch by batch, so a large NPD
 // costs nothing until its lines are actually there.
 void read_schedule(Reader& r, RUNREC& rec, textio::InputFile& input, unsigned threads) {
-  constexpr std::size_t kBatch = 8192;
+  constexpr std::size_t kBatch = 1 << 16;
   constexpr std::size_t kWidth = 120;
   constexpr std::size_t kLinesPerTask = 512;
-  // Each line is kept as LINE would hold it: its 120 characters, then
-  // blanks to the 140 of LINE.
   const std::size_t npd = rec.NPD > 0 ? static_cast<std::size_t>(rec.NPD) : 0;
-  std::string text;
-  text.reserve(std::min(kBatch, npd) * kLineLength);
-  std::string line;
+  // Enough lines for several tasks: the pool's threads start while the
+  // lines are read.
+  if (npd >= 4 * kLinesPerTask) start_workers(threads);
+  textio::LineBlock lines;
+  // Line k of the batch as LINE would hold it: its 120 characters, then
+  // blanks to the 140 of LINE.
+  const auto line_text = [&](std::size_t k) {
+    std::string text(kLineLength, ' ');
+    textio::fit_line(lines[k], kWidth, text.data());
+    return text;
+  };
   // The first unusable line of a task: its error number, or the fatal
   // error it raised.
   constexpr std::size_t kAllRead = static_cast<std::size_t>(-1);
@@ -187,34 +194,26 @@ void read_schedule(Reader& r, RUNREC& rec, textio::InputFile& input, unsigned th
     std::exception_ptr failure;
   };
   std::vector<Outcome> outcomes;
-  for (std::size_t first = 0; first < npd; first += kBatch) {
+  for (std::size_t first = 0; first < npd; first += lines.size()) {
     const std::size_t wanted = std::min(kBatch, npd - first);
-    text.clear();
-    std::size_t count = 0;
-    std::exception_ptr read_failure;
-    for (; count < wanted; ++count) {
-      try {
-        input.read_line(kWidth, line);
-      } catch (...) {
-        read_failure = std::current_exception();
-        break;
-      }
-      text += line;
-      text.append(kLineLength - kWidth, ' ');
-    }
+    const std::exception_ptr read_failure = input.read_lines(wanted, kWidth, lines);
+    const std::size_t count = lines.size();
     rec.DATE.resize(first + count);
     rec.QWELL.resize(first + count, 0.0);
     // Each task stops at its first unusable line and keeps what went wrong.
     const std::size_t tasks = (count + kLinesPerTask - 1) / kLinesPerTask;
     outcomes.assign(tasks, Outcome{});
     parallel_for(tasks, threads, [&](std::size_t t) {
+      char text[kLineLength];
+      std::memset(text + kWidth, ' ', kLineLength - kWidth);
       for (std::size_t k = t * kLinesPerTask; k < std::min(count, (t + 1) * kLinesPerTask); ++k) {
         const std::size_t i = first + k;
         rec.DATE[i].fill(' ');
         rec.QWELL[i] = 0.0;
+        textio::fit_line(lines[k], kWidth, text);
         try {
           const FreeItem items[] = {TextItem(rec.DATE[i]), &rec.QWELL[i]};
-          const int error = textio::RDFREE(std::string_view(text).substr(k * kLineLength, kLineLength), items);
+          const int error = textio::RDFREE(std::string_view(text, kLineLength), items);
           if (error != 0) {
             outcomes[t] = {k, error, nullptr};
             return;
@@ -227,15 +226,11 @@ void read_schedule(Reader& r, RUNREC& rec, textio::InputFile& input, unsigned th
     });
     for (const Outcome& o : outcomes) {
       if (o.line == kAllRead) continue;
-      r.set_line(std::string_view(text).substr(o.line * kLineLength, kLineLength), kSchedule,
-                 line_of_step(first + o.line + 1));
+      r.set_line(line_text(o.line), kSchedule, line_of_step(first + o.line + 1));
       if (o.failure) r.rethrow_read_failure(o.failure);
       r.RDERR();
     }
-    if (count > 0) {
-      r.set_line(std::string_view(text).substr((count - 1) * kLineLength, kLineLength), kSchedule,
-                 line_of_step(first + count));
-    }
+    if (count > 0) r.set_line(line_text(count - 1), kSchedule, line_of_step(first + count));
     if (read_failure) r.rethrow_line_failure(read_failure, static_cast<int>(first + count + 1));
   }
 }

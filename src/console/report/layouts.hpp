@@ -39,6 +39,13 @@ void results_heading(std::string& out);
 void initial_depletion(std::string& out, double d0);
 void results_table_heading(std::string& out);
 void results_row(std::string& out, std::string_view date, double qwell, double qs);
+// The values of a results row are printed F10.4, as those of a plot row.
+inline constexpr int kResultsValueWidth = 10;
+inline constexpr int kResultsValueDecimals = 4;
+// A results row from the two values' fields as they are to stand
+// (kResultsValueWidth characters each).
+void results_row_fields(std::string& out, std::string_view date, std::string_view qwell_field,
+                        std::string_view qs_field);
 
 // The plot file's heading and rows are in report/plot_row.hpp.
 

@@ -30,7 +30,18 @@ void results_table_heading(std::string& out) {
 }
 
 void results_row(std::string& out, std::string_view date, double qwell, double qs) {
-  Record(out).X(3).A(10, date).X(4).F(10, 4, qwell).X(9).F(10, 4, qs);
+  Record(out)
+      .X(3).A(10, date)
+      .X(4).F(kResultsValueWidth, kResultsValueDecimals, qwell)
+      .X(9).F(kResultsValueWidth, kResultsValueDecimals, qs);
+}
+
+void results_row_fields(std::string& out, std::string_view date, std::string_view qwell_field,
+                        std::string_view qs_field) {
+  Record(out)
+      .X(3).A(10, date)
+      .X(4).A(kResultsValueWidth, qwell_field)
+      .X(9).A(kResultsValueWidth, qs_field);
 }
 
 }  // namespace rillmark::report

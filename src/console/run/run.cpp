@@ -70,7 +70,7 @@ void DRIVER(const CommandLine& cl, std::istream& in, std::ostream& console, std:
   if (iflag == -1) iflag = ASKFIL(rec, files, in, console);
   READIN(rec, files.input, files.report, console, threads);
   convert_units(rec);
-  warn(err, schedule_dates_warning(rec));
+  warn(err, schedule_dates_warning(rec, threads));
 
   std::string out;
   report::results_heading(out);

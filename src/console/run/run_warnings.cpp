@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <string_view>
+#include <vector>
 
 #include "base/value_text.hpp"
 #include "run/depletion_series.hpp"
@@ -32,26 +33,43 @@ std::string significant(double v, int digits) {
 
 }  // namespace
 
-std::string schedule_dates_warning(const RUNREC& rec) {
+std::string schedule_dates_warning(const RUNREC& rec, unsigned threads) {
   const std::size_t n = rec.DATE.size();
   if (n < 3) return "";
-  auto previous = textio::parse_calendar_label(label_text(rec.DATE[1]));
-  for (std::size_t i = 2; i < n; ++i) {
-    const auto current = textio::parse_calendar_label(label_text(rec.DATE[i]));
-    if (previous && current) {
-      const double days = static_cast<double>(current->hours() - previous->hours()) / 24.0;
-      if (std::fabs(days - rec.DELT) > kTolerance) {
-        // Step i + 1 (from 1) is on line 6 + i of the input file.
-        std::string label(label_text(rec.DATE[i]));
-        label.erase(label.find_last_not_of(' ') + 1);
-        return "rillmark: warning: the date label " + label + " on line " +
-               std::to_string(6 + i) + " is " + value_text(days) +
-               " days after the one before it, not DELT = " + value_text(rec.DELT) +
-               "; the results take every step as " + value_text(rec.DELT) +
-               (rec.DELT == 1.0 ? " day" : " days") + " long";
+  // Label i is compared with label i - 1 for i = 2 .. n - 1; each stretch of
+  // labels finds its own first disagreement, and the earliest one is said.
+  constexpr std::size_t kStretch = 4096;
+  const std::size_t stretches = (n - 2 + kStretch - 1) / kStretch;
+  std::vector<std::size_t> first(stretches, n);
+  std::vector<double> apart(stretches, 0.0);
+  parallel_for(stretches, threads, [&](std::size_t c) {
+    const std::size_t begin = 2 + c * kStretch;
+    const std::size_t end = std::min(n, begin + kStretch);
+    auto previous = textio::parse_calendar_label(label_text(rec.DATE[begin - 1]));
+    for (std::size_t i = begin; i < end; ++i) {
+      const auto current = textio::parse_calendar_label(label_text(rec.DATE[i]));
+      if (previous && current) {
+        const double days = static_cast<double>(current->hours() - previous->hours()) / 24.0;
+        if (std::fabs(days - rec.DELT) > kTolerance) {
+          first[c] = i;
+          apart[c] = days;
+          return;
+        }
       }
+      previous = current;
     }
-    previous = current;
+  });
+  for (std::size_t c = 0; c < stretches; ++c) {
+    if (first[c] == n) continue;
+    const std::size_t i = first[c];
+    const double days = apart[c];
+    // Step i + 1 (from 1) is on line 6 + i of the input file.
+    std::string label(label_text(rec.DATE[i]));
+    label.erase(label.find_last_not_of(' ') + 1);
+    return "rillmark: warning: the date label " + label + " on line " + std::to_string(6 + i) +
+           " is " + value_text(days) + " days after the one before it, not DELT = " +
+           value_text(rec.DELT) + "; the results take every step as " + value_text(rec.DELT) +
+           (rec.DELT == 1.0 ? " day" : " days") + " long";
   }
   return "";
 }
@@ -72,7 +90,19 @@ std::vector<double> sample_lags(const RUNREC& rec, std::size_t count) {
 std::string seven_point_accuracy_warning(const RUNREC& rec, unsigned threads) {
   if (rec.ISOLN != 3 || rec.accurate_aquitard) return "";
   const std::vector<double> lags = sample_lags(rec, kSampleLags);
-  RUNREC exact_rec = rec;
+  // The exact solution from the parameters alone: a copy of the whole
+  // record would copy the schedule too, a megabyte of fresh memory for a
+  // long run.
+  RUNREC exact_rec;
+  exact_rec.XWELL = rec.XWELL;
+  exact_rec.DIFFUS = rec.DIFFUS;
+  exact_rec.ISOLN = rec.ISOLN;
+  exact_rec.SLEAK = rec.SLEAK;
+  exact_rec.STOR = rec.STOR;
+  exact_rec.SIGM = rec.SIGM;
+  exact_rec.BP = rec.BP;
+  exact_rec.RKPRME = rec.RKPRME;
+  exact_rec.TRANS = rec.TRANS;
   exact_rec.accurate_aquitard = true;
   form_solution(exact_rec);
   std::vector<double> seven(lags.size()), exact(lags.size());

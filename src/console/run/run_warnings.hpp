@@ -12,8 +12,9 @@ namespace rillmark {
 // A schedule whose date labels are real dates but, after the first two
 // (which the time-step check compares with DELT), are not DELT apart: the
 // results take every step as DELT long. Names the first such line.
-// Empty when there is nothing to say.
-std::string schedule_dates_warning(const RUNREC& rec);
+// Empty when there is nothing to say. The labels are compared on up to
+// `threads` threads (0: every core).
+std::string schedule_dates_warning(const RUNREC& rec, unsigned threads);
 
 // Code 3 in the default evaluation: how far the seven-point aquitard term
 // puts the fraction from the exact one at a few dozen of this run's lags

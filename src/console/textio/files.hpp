@@ -2,9 +2,13 @@
 // The three files of a run: the input file, read line by line front to back,
 // and the report and plot files, written line by line. Files close by their
 // destructors; an explicit close reports a failed write.
+#include <cstdint>
+#include <exception>
 #include <iosfwd>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "textio/platform_file.hpp"
 
@@ -16,6 +20,38 @@ std::string full_path(const std::string& name);
 
 // Identity of an open file, to tell whether two names lead to the same file.
 using platform::FileId;
+
+// A line as InputFile::read_lines hands it out: its bytes before the line
+// feed, and whether a line feed ended it (a last line may lack one).
+struct RawLine {
+  std::string_view bytes;
+  bool line_feed = false;
+};
+
+// Writes `line` into out[0 .. width) exactly as InputFile::read_line would
+// store it: cut or padded with blanks, a carriage return before the line
+// feed blanked.
+void fit_line(const RawLine& line, std::size_t width, char* out);
+
+// The lines of one InputFile::read_lines, kept as 8 bytes each (where they
+// start in one block of text, their length and whether a line feed ended
+// them): a long schedule's list of lines is a third of what views of them
+// would take, and so are the pages it first touches.
+class LineBlock {
+ public:
+  std::size_t size() const { return lines_.size(); }
+  bool empty() const { return lines_.empty(); }
+  RawLine operator[](std::size_t k) const {
+    const std::uint64_t v = lines_[k];
+    return {std::string_view(base_ + (v >> 32), static_cast<std::size_t>((v & 0xffffffffu) >> 1)),
+            (v & 1u) != 0};
+  }
+
+ private:
+  friend class InputFile;
+  const char* base_ = nullptr;
+  std::vector<std::uint64_t> lines_;
+};
 
 class InputFile {
  public:
@@ -45,18 +81,35 @@ class InputFile {
   // character 1A (hex), is the fatal end-of-file error.
   void read_line(std::size_t width, std::string& text);
 
+  // Reads up to `count` lines at once, the same lines read_line would give
+  // one by one, into `lines` without copying them (fit_line forms the text
+  // of each, `width` characters); they stay valid until the next read. The
+  // file is read in large blocks, up to 4 MiB ahead. Fewer lines come back
+  // when the next line cannot be read (the error read_line raises for it is
+  // returned), or when the 4 MiB have run out (null: read on); at least one
+  // line or the error comes back whenever `count` is not 0.
+  std::exception_ptr read_lines(std::size_t count, std::size_t width, LineBlock& lines);
+
  private:
   bool refill();
+  // Reads on until the unread data holds `count` line feeds, the file ends
+  // or the store is full, keeping the unread data in store_. Returns the
+  // line feeds it holds, at most `count`.
+  std::size_t gather(std::size_t count);
 
   platform::SystemFile file_;
   int unit_ = 0;
   std::string path_;
   char buffer_[1 << 16];
-  const char* data_ = buffer_;  // buffer_, or the text of open_text
+  const char* data_ = buffer_;  // buffer_, store_, or the text of open_text
   bool from_text_ = false;
   std::size_t pos_ = 0;
   std::size_t end_ = 0;
   int lines_read_ = 0;
+  std::unique_ptr<char[]> store_;  // the blocks of read_lines
+  std::string long_line_;          // a line longer than the store
+  bool at_end_ = false;       // a read found the end of the data
+  bool read_failed_ = false;  // a read of gather failed: the next refill says so
 };
 
 class OutputFile {
@@ -76,18 +129,20 @@ class OutputFile {
   // A regular file, whose contents a write replaces (not a device or pipe).
   bool is_regular() const { return file_.is_regular(); }
 
-  // Appends complete lines (with their line ends).
+  // Appends complete lines (with their line ends). A block of 64 KiB or
+  // more goes to the system at once, without being copied.
   void write(std::string_view lines);
   // Writes out what is pending and closes; a failed write is fatal.
   void close();
 
  private:
   void flush();
+  void put(std::string_view bytes);
 
   platform::SystemFile file_;
   int unit_ = 0;
   std::string path_;
-  bool truncated_ = false;
+  bool replacing_ = false;  // the first bytes have gone to the file
   std::string pending_;
 };
 

@@ -90,7 +90,17 @@ bool SystemFile::write(const char* data, std::size_t size) {
   return true;
 }
 
-bool SystemFile::truncate() { return ftruncate(descriptor_, 0) == 0; }
+// The descriptor is at the start of the file from its open on, so the
+// writes go over the old bytes; the end then cuts what is left of them.
+bool SystemFile::begin_replacing() { return true; }
+
+bool SystemFile::end_replacing() {
+  const off_t end = lseek(descriptor_, 0, SEEK_CUR);
+  if (end < 0) return false;
+  struct stat st {};
+  if (fstat(descriptor_, &st) != 0) return false;
+  return st.st_size <= end || ftruncate(descriptor_, end) == 0;
+}
 
 bool SystemFile::close() {
   if (descriptor_ < 0) return true;
@@ -160,8 +170,8 @@ OpenResult SystemFile::open_for_reading(const std::string& name) {
 }
 
 // Opened for appending, which creates the file and keeps what it holds;
-// truncate() then cuts it by name, after which appending writes from the
-// start. A folder on the way that is missing shows as a failed open like
+// begin_replacing() then cuts it by name, after which appending writes
+// from the start. A folder on the way that is missing shows as a failed open like
 // any other (refused): the C library does not say why it failed.
 OpenResult SystemFile::open_for_writing(const std::string& name) {
   stream_ = unbuffered(std::fopen(name.c_str(), "ab"));
@@ -180,11 +190,15 @@ bool SystemFile::write(const char* data, std::size_t size) {
   return std::fwrite(data, 1, size, stream_) == size && std::fflush(stream_) == 0;
 }
 
-bool SystemFile::truncate() {
+// A stream opened for appending cannot write over the old bytes: the file
+// is cut to nothing first, by name.
+bool SystemFile::begin_replacing() {
   std::error_code ec;
   fs::resize_file(fs::path(id_.name), 0, ec);
   return !ec;
 }
+
+bool SystemFile::end_replacing() { return true; }
 
 bool SystemFile::close() {
   if (stream_ == nullptr) return true;
