@@ -57,7 +57,9 @@ void FarLags::transform_rows(std::size_t task) {
 }
 
 // Across the blocks, bin by bin: the products' spectra replace the rate
-// rows.
+// rows. The groups go to tasks in runs of consecutive groups, each task with
+// one pair of column arrays; every group is computed the same whichever
+// task runs it.
 void FarLags::columns(unsigned threads) {
   const std::size_t groups = slot_ / kGroup;
   // Columns start on whole 64 bytes, as the transforms were planned. Up to
@@ -66,34 +68,52 @@ void FarLags::columns(unsigned threads) {
   // faster).
   const std::size_t stride = column_transform_.stride();
   const bool batch = columns_ <= 128;
-  parallel_for(groups, threads, [&](std::size_t g) {
+  const std::size_t tasks = std::min(groups, 4 * std::size_t{std::max(1u, threads)});
+  const std::size_t per_task = (groups + tasks - 1) / tasks;
+  parallel_for(tasks, threads, [&](std::size_t task) {
     AlignedArray<Complex> a = aligned_complexes(kGroup * stride);
     AlignedArray<Complex> b = aligned_complexes(kGroup * stride);
+    // The rows past the blocks' stay 0 in the columns before the
+    // transforms: the whole arrays zeroed once, those rows again for every
+    // group after the first (the transforms filled them).
     std::fill(a.get(), a.get() + kGroup * stride, Complex(0.0, 0.0));
     std::fill(b.get(), b.get() + kGroup * stride, Complex(0.0, 0.0));
-    for (std::size_t r = 0; r < rows_; ++r) {
-      for (std::size_t c = 0; c < kGroup; ++c) {
-        a[c * stride + r] = rate_rows_[r * slot_ + g * kGroup + c];
-        b[c * stride + r] = lag_rows_[r * slot_ + g * kGroup + c];
+    const std::size_t first = task * per_task;
+    const std::size_t last = std::min(groups, first + per_task);
+    for (std::size_t g = first; g < last; ++g) {
+      if (g != first) {
+        for (std::size_t c = 0; c < kGroup; ++c) {
+          std::fill(a.get() + c * stride + rows_, a.get() + c * stride + columns_, Complex(0.0, 0.0));
+          std::fill(b.get() + c * stride + rows_, b.get() + c * stride + columns_, Complex(0.0, 0.0));
+        }
       }
-    }
-    if (batch) {
-      column_batch_.forward(a.get());
-      column_batch_.forward(b.get());
-      for (std::size_t c = 0; c < kGroup; ++c) multiply_in_place(a.get() + c * stride, b.get() + c * stride, columns_);
-      column_batch_.inverse(a.get());
-    } else {
-      for (std::size_t c = 0; c < kGroup; ++c) {
-        Complex* ac = a.get() + c * stride;
-        Complex* bc = b.get() + c * stride;
-        column_transform_.forward(ac);
-        column_transform_.forward(bc);
-        multiply_in_place(ac, bc, columns_);
-        column_transform_.inverse(ac);
+      for (std::size_t r = 0; r < rows_; ++r) {
+        const Complex* rate_bins = rate_rows_.get() + r * slot_ + g * kGroup;
+        const Complex* lag_bins = lag_rows_.get() + r * slot_ + g * kGroup;
+        for (std::size_t c = 0; c < kGroup; ++c) {
+          a[c * stride + r] = rate_bins[c];
+          b[c * stride + r] = lag_bins[c];
+        }
       }
-    }
-    for (std::size_t r = 0; r < rows_; ++r) {
-      for (std::size_t c = 0; c < kGroup; ++c) rate_rows_[r * slot_ + g * kGroup + c] = a[c * stride + r];
+      if (batch) {
+        column_batch_.forward(a.get());
+        column_batch_.forward(b.get());
+        for (std::size_t c = 0; c < kGroup; ++c) multiply_in_place(a.get() + c * stride, b.get() + c * stride, columns_);
+        column_batch_.inverse(a.get());
+      } else {
+        for (std::size_t c = 0; c < kGroup; ++c) {
+          Complex* ac = a.get() + c * stride;
+          Complex* bc = b.get() + c * stride;
+          column_transform_.forward(ac);
+          column_transform_.forward(bc);
+          multiply_in_place(ac, bc, columns_);
+          column_transform_.inverse(ac);
+        }
+      }
+      for (std::size_t r = 0; r < rows_; ++r) {
+        Complex* product_bins = rate_rows_.get() + r * slot_ + g * kGroup;
+        for (std::size_t c = 0; c < kGroup; ++c) product_bins[c] = a[c * stride + r];
+      }
     }
   });
 }
@@ -108,6 +128,22 @@ void FarLags::inverse(std::size_t k, double* before) {
   for (std::size_t r = first > 0 ? first - 1 : 0; r < std::min(rows_, first + kRowsPerTask); ++r) {
     std::copy(rate_rows_.get() + r * slot_, rate_rows_.get() + (r + 1) * slot_, spectrum.get());
     row_transform_.inverse(spectrum.get(), r + 1 == first ? before : within_.get() + r * 2 * L);
+  }
+}
+
+void FarLags::add_values(std::size_t k, const double* before, double* out) const {
+  const std::size_t L = block_;
+  const std::size_t first = k * kRowsPerTask;
+  for (std::size_t r = first; r < std::min(rows_, first + kRowsPerTask); ++r) {
+    double* o = out + start_ + r * L;
+    const std::size_t count = std::min(L, n_ - start_ - r * L);
+    const double* own = within_.get() + r * 2 * L;
+    if (r == 0) {
+      for (std::size_t t = 0; t < count; ++t) o[t] = o[t] + own[t];
+      continue;
+    }
+    const double* spill = r == first ? before + L : within_.get() + (r - 1) * 2 * L + L;
+    for (std::size_t t = 0; t < count; ++t) o[t] = o[t] + (own[t] + spill[t]);
   }
 }
 

@@ -38,16 +38,10 @@ class FarLags {
   // Transforms the rows of group k back within the blocks, and the row
   // before the group (also group k - 1's) into `before` (2 L values).
   void inverse(std::size_t k, double* before);
-  // The contribution to value i of group k (after inverse(k, before)): the
-  // first half of its output row, plus the second half of the row before.
-  double value(std::size_t k, std::size_t i, const double* before) const {
-    const std::size_t r = (i - start_) / block_;
-    const std::size_t t = (i - start_) % block_;
-    const double own = within_[r * 2 * block_ + t];
-    if (r == 0) return own;
-    const double spill = r == k * kRowsPerTask ? before[block_ + t] : within_[(r - 1) * 2 * block_ + block_ + t];
-    return own + spill;
-  }
+  // Adds to out[i], for i in [begin(k), end(k)), the contribution of group
+  // k (after inverse(k, before)): the first half of its output row plus the
+  // second half of the row before, out[i] + (own + spill), row by row.
+  void add_values(std::size_t k, const double* before, double* out) const;
 
  private:
   const double* rates_;

@@ -31,4 +31,9 @@ namespace rillmark::superposition {
 void convolve_pulses(std::span<const double> rates, std::span<const double> unit_response,
                      std::span<double> out, unsigned threads);
 
+// The same for a caller that has checked every value finite: no check, the
+// same bits.
+void convolve_finite_pulses(std::span<const double> rates, std::span<const double> unit_response,
+                            std::span<double> out, unsigned threads);
+
 }  // namespace rillmark::superposition

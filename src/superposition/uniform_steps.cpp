@@ -18,14 +18,59 @@
 namespace rillmark {
 namespace {
 
+// Arrays of one thread's calls kept for its next call: a project computes
+// tens of thousands of pairs of the same length on each thread, and fresh
+// zeroed vectors cost as much as a pass of their own. A call made while the
+// thread's arrays are in use (a response that computes a depletion itself)
+// takes fresh ones; arrays over kKeptValues values are given back.
+constexpr std::size_t kKeptValues = std::size_t{1} << 16;
+
+struct StepArrays {
+  std::vector<double> lag;
+  std::vector<double> times;
+  bool in_use = false;
+};
+
+class Lease {
+ public:
+  Lease() {
+    thread_local StepArrays kept;
+    if (!kept.in_use) {
+      kept_ = &kept;
+      kept.in_use = true;
+    }
+  }
+  ~Lease() {
+    if (kept_ == nullptr) return;
+    if (kept_->lag.capacity() > kKeptValues) std::vector<double>().swap(kept_->lag);
+    if (kept_->times.capacity() > kKeptValues) std::vector<double>().swap(kept_->times);
+    kept_->in_use = false;
+  }
+  Lease(const Lease&) = delete;
+  Lease& operator=(const Lease&) = delete;
+  std::vector<double>& lag() { return kept_ ? kept_->lag : own_.lag; }
+  std::vector<double>& times() { return kept_ ? kept_->times : own_.times; }
+
+ private:
+  StepArrays* kept_ = nullptr;
+  StepArrays own_;
+};
+
 // out[i] = r(time(i)) for i in [0, n), in chunks spread over the threads; a
-// chunk is one call of the response with a span of times.
+// chunk is one call of the response with a span of times. A single chunk
+// takes its times from `times`.
 template <typename Time>
 void tabulate(const Response& r, std::vector<double>& out, std::size_t n, unsigned threads,
-              const Time& time) {
+              const Time& time, std::vector<double>& times) {
   out.resize(n);
   const std::size_t chunk = detail::ResponseAccess::cheap(r) ? 4096 : 16;
   const std::size_t chunks = (n + chunk - 1) / chunk;
+  if (chunks == 1) {
+    times.resize(n);
+    for (std::size_t i = 0; i < n; ++i) times[i] = time(i);
+    r(times, out);
+    return;
+  }
   parallel_for(chunks, threads, [&](std::size_t c) {
     const std::size_t begin = c * chunk;
     const std::size_t end = std::min(n, begin + chunk);
@@ -33,6 +78,19 @@ void tabulate(const Response& r, std::vector<double>& out, std::size_t n, unsign
     for (std::size_t i = begin; i < end; ++i) t[i - begin] = time(i);
     r(t, std::span<double>(out).subspan(begin, end - begin));
   });
+}
+
+bool all_finite(std::span<const double> values) {
+  return std::all_of(values.begin(), values.end(), [](double v) { return std::isfinite(v); });
+}
+
+// The initial rate's term of result i: initial_rate r(initial_time + (i + 1)
+// step), raised to 0 where the response asks for it (the seven-point
+// aquitard term can exceed the streambed fraction; the initial rate then
+// contributes nothing rather than a negative depletion).
+double initial_term(double initial_rate, double response, bool clamp) {
+  const double term = initial_rate * response;
+  return clamp && term < 0.0 ? 0.0 : term;
 }
 
 }  // namespace
@@ -46,54 +104,64 @@ void superpose_uniform_steps(const Response& r, const UniformSchedule& s, std::s
                              unsigned threads, SumMethod method) {
   const std::size_t n = s.rates.size();
   if (n == 0) return;
-  std::vector<double> dq(n);
-  dq[0] = s.rates[0] - s.initial_rate;
-  for (std::size_t k = 1; k < n; ++k) dq[k] = s.rates[k] - s.rates[k - 1];
-
+  Lease arrays;
   const double step = s.step;
   const double start = s.initial_time;
   // Response at a lag of j = i + 1 steps.
-  std::vector<double> lag;
-  tabulate(r, lag, n, threads, [&](std::size_t i) { return static_cast<double>(i + 1) * step; });
+  std::vector<double>& lag = arrays.lag();
+  tabulate(r, lag, n, threads, [&](std::size_t i) { return static_cast<double>(i + 1) * step; },
+           arrays.times());
 
   // The initial rate's response at the end of each step, initial_time + (i + 1) step;
   // from a start at time 0 those are the lag times themselves.
-  std::vector<double> initial;
-  if (start == 0.0) {
-    initial = lag;
-  } else {
-    tabulate(r, initial, n, threads,
-             [&](std::size_t i) { return start + static_cast<double>(i + 1) * step; });
+  std::vector<double> initial_times;
+  if (start != 0.0) {
+    std::vector<double> times;
+    tabulate(r, initial_times, n, threads,
+             [&](std::size_t i) { return start + static_cast<double>(i + 1) * step; }, times);
   }
+  const std::vector<double>& initial = start != 0.0 ? initial_times : lag;
   const bool clamp = r.clamps_initial_rate();
-  for (double& term : initial) {
-    term = s.initial_rate * term;
-    // The seven-point aquitard term can exceed the streambed fraction; the
-    // initial rate then contributes nothing rather than a negative depletion.
-    if (clamp && term < 0.0) term = 0.0;
-  }
 
+  bool checked_finite = false;
   if (method == SumMethod::automatic) {
-    const std::size_t changes = static_cast<std::size_t>(
-        std::count_if(dq.begin(), dq.end(), [](double d) { return d != 0.0; }));
-    const auto finite = [](double v) { return std::isfinite(v); };
-    const bool all_finite = std::all_of(s.rates.begin(), s.rates.end(), finite) &&
-                            std::isfinite(s.initial_rate) && std::all_of(lag.begin(), lag.end(), finite);
-    method = all_finite && superposition::choose_method(n, changes) == superposition::Method::fft
+    // A change of rate is a difference that is not 0; between finite rates
+    // that is a rate unlike the one before (the first against the initial
+    // rate). The count only decides when every value is finite.
+    checked_finite = all_finite(s.rates) && std::isfinite(s.initial_rate) && all_finite(lag);
+    std::size_t changes = 0;
+    if (checked_finite) {
+      changes = s.rates[0] != s.initial_rate ? 1 : 0;
+      for (std::size_t k = 1; k < n; ++k) changes += s.rates[k] != s.rates[k - 1] ? 1 : 0;
+    }
+    method = checked_finite && superposition::choose_method(n, changes) == superposition::Method::fft
                  ? SumMethod::fft
                  : SumMethod::direct;
   }
   if (method == SumMethod::fft) {
     // The changes against the initial rate are those of the rates less it,
-    // from 0 before the first step.
-    std::vector<double> shifted(n);
-    for (std::size_t k = 0; k < n; ++k) shifted[k] = s.rates[k] - s.initial_rate;
-    superposition::convolve_pulses(shifted, lag, out, threads);
+    // from 0 before the first step; less +0 they are the rates themselves.
+    std::vector<double> shifted;
+    std::span<const double> pulse_rates = s.rates;
+    if (!(s.initial_rate == 0.0 && !std::signbit(s.initial_rate))) {
+      shifted.resize(n);
+      for (std::size_t k = 0; k < n; ++k) shifted[k] = s.rates[k] - s.initial_rate;
+      pulse_rates = shifted;
+    }
+    if (checked_finite) {
+      superposition::convolve_finite_pulses(pulse_rates, lag, out, threads);
+    } else {
+      superposition::convolve_pulses(pulse_rates, lag, out, threads);
+    }
   } else {
+    std::vector<double> dq(n);
+    dq[0] = s.rates[0] - s.initial_rate;
+    for (std::size_t k = 1; k < n; ++k) dq[k] = s.rates[k] - s.rates[k - 1];
     lag_sums(dq, lag, out, threads);
   }
   // Result = lag sum + initial-rate term (the sum is the same in either order).
-  for (std::size_t i = 0; i < n; ++i) out[i] = out[i] + initial[i];
+  const double q0 = s.initial_rate;
+  for (std::size_t i = 0; i < n; ++i) out[i] = out[i] + initial_term(q0, initial[i], clamp);
 }
 
 void depletion(const Response& r, const UniformSchedule& s, std::span<double> out,
