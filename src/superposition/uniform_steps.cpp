@@ -3,6 +3,8 @@
 #include "superposition/uniform_steps.hpp"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cmath>
 #include <stdexcept>
 #include <string>
@@ -80,8 +82,13 @@ void tabulate(const Response& r, std::vector<double>& out, std::size_t n, unsign
   });
 }
 
+// Whether no value is an infinity or a NaN (all exponent bits set), in
+// one pass without an early exit, which the compiler vectorises.
 bool all_finite(std::span<const double> values) {
-  return std::all_of(values.begin(), values.end(), [](double v) { return std::isfinite(v); });
+  constexpr std::uint64_t kExponent = 0x7ff0000000000000;
+  std::uint64_t not_finite = 0;
+  for (const double v : values) not_finite |= (std::bit_cast<std::uint64_t>(v) & kExponent) == kExponent;
+  return not_finite == 0;
 }
 
 // The initial rate's term of result i: initial_rate r(initial_time + (i + 1)
