@@ -44,6 +44,27 @@ void multiply_accumulate(const std::complex<double>* const* a, const std::comple
   auto* yd = reinterpret_cast<double*>(y);
   std::size_t k = 0;
 #if RILLMARK_HAS_CPU_CLONES
+  // Four vectors of sums at a time, whose chains of additions overlap.
+  for (; k + 16 <= 2 * count; k += 16) {
+    Vec s0 = {0.0, 0.0, 0.0, 0.0}, s1 = s0, s2 = s0, s3 = s0;
+    for (std::size_t q = 0; q < terms; ++q) {
+      const auto* aq = reinterpret_cast<const double*>(a[q]) + k;
+      const auto* bq = reinterpret_cast<const double*>(b[q]) + k;
+      Vec p0, p1, p2, p3;
+      products(aq, bq, p0);
+      products(aq + 4, bq + 4, p1);
+      products(aq + 8, bq + 8, p2);
+      products(aq + 12, bq + 12, p3);
+      s0 = s0 + p0;
+      s1 = s1 + p1;
+      s2 = s2 + p2;
+      s3 = s3 + p3;
+    }
+    platform::store(yd + k, s0);
+    platform::store(yd + k + 4, s1);
+    platform::store(yd + k + 8, s2);
+    platform::store(yd + k + 12, s3);
+  }
   for (; k + 4 <= 2 * count; k += 4) {
     Vec sum = {0.0, 0.0, 0.0, 0.0};
     for (std::size_t q = 0; q < terms; ++q) {

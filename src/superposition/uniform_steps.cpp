@@ -82,13 +82,14 @@ void tabulate(const Response& r, std::vector<double>& out, std::size_t n, unsign
   });
 }
 
-// Whether no value is an infinity or a NaN (all exponent bits set), in
-// one pass without an early exit, which the compiler vectorises.
+// Whether no value is an infinity or a NaN, in one pass without an early
+// exit, which the compiler vectorises: v * 0 is a zero of either sign for
+// a finite v and a NaN (every exponent bit set) otherwise.
 bool all_finite(std::span<const double> values) {
   constexpr std::uint64_t kExponent = 0x7ff0000000000000;
-  std::uint64_t not_finite = 0;
-  for (const double v : values) not_finite |= (std::bit_cast<std::uint64_t>(v) & kExponent) == kExponent;
-  return not_finite == 0;
+  std::uint64_t bits = 0;
+  for (const double v : values) bits |= std::bit_cast<std::uint64_t>(v * 0.0);
+  return (bits & kExponent) == 0;
 }
 
 // The initial rate's term of result i: initial_rate r(initial_time + (i + 1)
