@@ -1,6 +1,7 @@
 #include "superposition/far_lags.hpp"
 
 #include <algorithm>
+#include <vector>
 
 #include "superposition/parallel.hpp"
 #include "superposition/block_products.hpp"
@@ -28,19 +29,22 @@ FarLags::FarLags(const double* rates, const double* pulse, std::size_t n, std::s
     : rates_(rates), pulse_(pulse), n_(n), start_(start), block_(block),
       rows_((n + block - 1) / block - start / block), columns_(power_of_two_at_least(2 * rows_ - 1)),
       slot_(slot_size(block)), row_groups_((rows_ + kRowsPerTask - 1) / kRowsPerTask),
-      row_transform_(2 * block), column_transform_(columns_, 1), column_batch_(columns_, kGroup),
+      products_(rows_ <= kDirectRows), row_transform_(2 * block),
+      column_transform_(products_ ? 1 : columns_, 1), column_batch_(products_ ? 1 : columns_, kGroup),
       rate_rows_(aligned_complexes(rows_ * slot_)),
       lag_rows_(aligned_complexes(rows_ * slot_)), within_(aligned_reals(rows_ * 2 * block)) {}
 
 // Row r = the spectrum of values[r L .. min((r + 1) L, n - start)) times a
-// scale, zero-padded to 2 L; the bins past L of each slot are 0. Both
-// inverse transforms are unscaled; the factor 1 / (2 L columns), a power
-// of two, goes onto the lags and changes no digit.
+// scale, zero-padded to 2 L; the bins past L of each slot are 0. The
+// inverse transforms are unscaled; the factor 1 / (2 L) (and 1 / columns
+// with the columns), a power of two, goes onto the lags and changes no
+// digit.
 void FarLags::transform_rows(std::size_t task) {
   const std::size_t L = block_;
   const bool lags = task >= row_groups_;
   const double* values = lags ? pulse_ + start_ : rates_;
-  const double scale = lags ? 1.0 / (2.0 * static_cast<double>(L) * static_cast<double>(columns_)) : 1.0;
+  const double across = products_ ? 1.0 : static_cast<double>(columns_);
+  const double scale = lags ? 1.0 / (2.0 * static_cast<double>(L) * across) : 1.0;
   Complex* rows = lags ? lag_rows_.get() : rate_rows_.get();
   const std::size_t count = n_ - start_;
   AlignedArray<double> real = aligned_reals(2 * L);
@@ -61,6 +65,7 @@ void FarLags::transform_rows(std::size_t task) {
 // one pair of column arrays; every group is computed the same whichever
 // task runs it.
 void FarLags::columns(unsigned threads) {
+  if (products_) return;
   const std::size_t groups = slot_ / kGroup;
   // Columns start on whole 64 bytes, as the transforms were planned. Up to
   // 128 values a column the group is transformed as one batch (measured 2
@@ -120,13 +125,25 @@ void FarLags::columns(unsigned threads) {
 
 std::size_t FarLags::end(std::size_t k) const { return std::min(n_, begin(k + 1)); }
 
-// Back within the blocks: output row r, 2 L values.
+// Back within the blocks: output row r, 2 L values; with the products
+// across blocks, row r's spectrum is first summed from them.
 void FarLags::inverse(std::size_t k, double* before) {
   const std::size_t L = block_;
   AlignedArray<Complex> spectrum = aligned_complexes(slot_);
+  std::vector<const Complex*> a, b;
   const std::size_t first = k * kRowsPerTask;
   for (std::size_t r = first > 0 ? first - 1 : 0; r < std::min(rows_, first + kRowsPerTask); ++r) {
-    std::copy(rate_rows_.get() + r * slot_, rate_rows_.get() + (r + 1) * slot_, spectrum.get());
+    if (products_) {
+      a.clear();
+      b.clear();
+      for (std::size_t q = 0; q <= r; ++q) {
+        a.push_back(rate_rows_.get() + (r - q) * slot_);
+        b.push_back(lag_rows_.get() + q * slot_);
+      }
+      multiply_accumulate(a.data(), b.data(), r + 1, L + 1, spectrum.get());
+    } else {
+      std::copy(rate_rows_.get() + r * slot_, rate_rows_.get() + (r + 1) * slot_, spectrum.get());
+    }
     row_transform_.inverse(spectrum.get(), r + 1 == first ? before : within_.get() + r * 2 * L);
   }
 }

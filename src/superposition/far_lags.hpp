@@ -15,9 +15,14 @@ namespace rillmark::superposition {
 // multiple of `block` (a power of two). The rates and the lags are cut into
 // blocks of `block` values; rate block p and lag block q meet in output
 // rows p + q (values from (p + q) L + start on, 2 L of them). Within a
-// block the convolution is taken by transforms of 2 L values, across blocks
-// by complex transforms over the block index (the bins of a spectrum in
-// groups, each group gathered into columns of its own).
+// block the convolution is taken by transforms of 2 L values. Across blocks
+// up to kDirectRows rows, each row's spectrum is the sum of the products
+// of the spectra that meet in it (lag block ascending); from there on by
+// complex transforms over the block index (the bins of a spectrum in
+// groups, each group gathered into columns of its own). The products cost
+// rows (rows + 1) / 2 a bin, the columns three transforms of at least
+// 2 rows - 1 values and their gathering: at 3 rows (3650 daily steps) the
+// products took 3 us a schedule where the columns took 33 us.
 //
 // The work, in this order: the row tasks (any thread), columns() (which
 // spreads its work itself), then the row groups back within the blocks (any
@@ -26,6 +31,8 @@ class FarLags {
  public:
   // Rows handed to one task by the transforms within the blocks.
   static constexpr std::size_t kRowsPerTask = 8;
+  // The most rows summed as products across blocks.
+  static constexpr std::size_t kDirectRows = 16;
 
   FarLags(const double* rates, const double* pulse, std::size_t n, std::size_t start, std::size_t block);
   std::size_t row_tasks() const { return 2 * row_groups_; }
@@ -53,6 +60,7 @@ class FarLags {
   std::size_t columns_;
   std::size_t slot_;
   std::size_t row_groups_;
+  bool products_;  // rows summed as products across blocks, no columns
   RealTransform row_transform_;
   ComplexTransform column_transform_;   // one column
   ComplexTransform column_batch_;       // kGroup columns
