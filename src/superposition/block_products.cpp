@@ -17,20 +17,29 @@ inline void product(const double* a, const double* b, double& re, double& im) {
 using Vec = platform::Vec4;
 using Lanes = long long __attribute__((vector_size(4 * sizeof(long long))));
 
-// Two products at once on the four doubles of two complex values: the real
-// lanes a_r b_r + a_i (-b_i), the imaginary ones a_r b_i + a_i b_r. A
-// difference is the sum of the value negated, and the negation is exact,
-// so each lane is the bits of product() above. Through an argument rather
-// than a returned value (a vector of 32 bytes returned from the baseline
-// clone would change the calling convention).
-inline void products(const double* a, const double* b, Vec& out) {
-  Vec x, y;
-  platform::load(x, a);
-  platform::load(y, b);
-  const Vec real_parts = __builtin_shuffle(x, Lanes{0, 0, 2, 2});
-  const Vec imaginary_parts = __builtin_shuffle(x, Lanes{1, 1, 3, 3});
-  const Vec swapped = __builtin_shuffle(y, Lanes{1, 0, 3, 2}) * Vec{-1.0, 1.0, -1.0, 1.0};
-  out = real_parts * y + imaginary_parts * swapped;
+// Four complex values at p (eight doubles) as their real and imaginary
+// parts, in the order 0, 2, 1, 3 (within the halves of the vectors).
+inline void split(const double* p, Vec& re, Vec& im) {
+  Vec lo, hi;
+  platform::load(lo, p);
+  platform::load(hi, p + 4);
+  re = __builtin_shuffle(lo, hi, Lanes{0, 4, 2, 6});
+  im = __builtin_shuffle(lo, hi, Lanes{1, 5, 3, 7});
+}
+
+// The inverse of split().
+inline void join(const Vec& re, const Vec& im, double* p) {
+  platform::store(p, __builtin_shuffle(re, im, Lanes{0, 4, 2, 6}));
+  platform::store(p + 4, __builtin_shuffle(re, im, Lanes{1, 5, 3, 7}));
+}
+
+// Four products at once, lane by lane the operations of product().
+inline void products(const double* a, const double* b, Vec& re, Vec& im) {
+  Vec ar, ai, br, bi;
+  split(a, ar, ai);
+  split(b, br, bi);
+  re = ar * br - ai * bi;
+  im = ar * bi + ai * br;
 }
 #endif
 
@@ -44,35 +53,22 @@ void multiply_accumulate(const std::complex<double>* const* a, const std::comple
   auto* yd = reinterpret_cast<double*>(y);
   std::size_t k = 0;
 #if RILLMARK_HAS_CPU_CLONES
-  // Four vectors of sums at a time, whose chains of additions overlap.
+  // Eight values at a time, their sums in registers.
   for (; k + 16 <= 2 * count; k += 16) {
-    Vec s0 = {0.0, 0.0, 0.0, 0.0}, s1 = s0, s2 = s0, s3 = s0;
+    Vec re0 = {0.0, 0.0, 0.0, 0.0}, im0 = re0, re1 = re0, im1 = re0;
     for (std::size_t q = 0; q < terms; ++q) {
       const auto* aq = reinterpret_cast<const double*>(a[q]) + k;
       const auto* bq = reinterpret_cast<const double*>(b[q]) + k;
-      Vec p0, p1, p2, p3;
-      products(aq, bq, p0);
-      products(aq + 4, bq + 4, p1);
-      products(aq + 8, bq + 8, p2);
-      products(aq + 12, bq + 12, p3);
-      s0 = s0 + p0;
-      s1 = s1 + p1;
-      s2 = s2 + p2;
-      s3 = s3 + p3;
+      Vec pr0, pi0, pr1, pi1;
+      products(aq, bq, pr0, pi0);
+      products(aq + 8, bq + 8, pr1, pi1);
+      re0 = re0 + pr0;
+      im0 = im0 + pi0;
+      re1 = re1 + pr1;
+      im1 = im1 + pi1;
     }
-    platform::store(yd + k, s0);
-    platform::store(yd + k + 4, s1);
-    platform::store(yd + k + 8, s2);
-    platform::store(yd + k + 12, s3);
-  }
-  for (; k + 4 <= 2 * count; k += 4) {
-    Vec sum = {0.0, 0.0, 0.0, 0.0};
-    for (std::size_t q = 0; q < terms; ++q) {
-      Vec p;
-      products(reinterpret_cast<const double*>(a[q]) + k, reinterpret_cast<const double*>(b[q]) + k, p);
-      sum = sum + p;
-    }
-    platform::store(yd + k, sum);
+    join(re0, im0, yd + k);
+    join(re1, im1, yd + k + 8);
   }
 #endif
   for (; k < 2 * count; k += 2) {
@@ -94,10 +90,10 @@ void multiply_in_place(std::complex<double>* a, const std::complex<double>* b, s
   const auto* bd = reinterpret_cast<const double*>(b);
   std::size_t k = 0;
 #if RILLMARK_HAS_CPU_CLONES
-  for (; k + 4 <= 2 * count; k += 4) {
-    Vec p;
-    products(ad + k, bd + k, p);
-    platform::store(ad + k, p);
+  for (; k + 8 <= 2 * count; k += 8) {
+    Vec re, im;
+    products(ad + k, bd + k, re, im);
+    join(re, im, ad + k);
   }
 #endif
   for (; k < 2 * count; k += 2) {

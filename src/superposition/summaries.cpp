@@ -32,18 +32,19 @@ DepletionSummary summarize_steps(std::size_t n, const Start& start, double end,
   bool any_finite = false;
   double depleted = 0.0, pumped = 0.0;
   double before = 0.0;  // depletion at the start of the step: 0 at t_0
-  for (std::size_t k = 0; k < n; ++k) {
-    const double t0 = start(k);
-    const double t1 = k + 1 < n ? start(k + 1) : end;
-    const double length = t1 - t0;
+  const auto add_step = [&](std::size_t k, double t1) {
+    const double length = t1 - start(k);
     const double d = depletion[k];
     const bool finite = std::isfinite(d);
     any_finite = any_finite || finite;
-    largest = finite && d > largest ? d : largest;
+    const double candidate = finite ? d : -kInf;
+    largest = candidate > largest ? candidate : largest;
     depleted = depleted + 0.5 * (before + d) * length;
     pumped = pumped + rates[k] * length;
     before = d;
-  }
+  };
+  for (std::size_t k = 0; k + 1 < n; ++k) add_step(k, start(k + 1));
+  add_step(n - 1, end);
   if (any_finite) {
     std::size_t k = 0;
     while (!(depletion[k] == largest)) ++k;

@@ -169,7 +169,11 @@ void superpose_uniform_steps(const Response& r, const UniformSchedule& s, std::s
   }
   // Result = lag sum + initial-rate term (the sum is the same in either order).
   const double q0 = s.initial_rate;
-  for (std::size_t i = 0; i < n; ++i) out[i] = out[i] + initial_term(q0, initial[i], clamp);
+  if (clamp) {
+    for (std::size_t i = 0; i < n; ++i) out[i] = out[i] + initial_term(q0, initial[i], true);
+  } else {
+    for (std::size_t i = 0; i < n; ++i) out[i] = out[i] + q0 * initial[i];
+  }
 }
 
 void depletion(const Response& r, const UniformSchedule& s, std::span<double> out,
