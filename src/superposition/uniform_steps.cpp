@@ -29,7 +29,8 @@ constexpr std::size_t kKeptValues = std::size_t{1} << 16;
 
 struct StepArrays {
   std::vector<double> lag;
-  std::vector<double> times;
+  std::vector<double> times;  // (i + 1) times_step, once filled
+  double times_step = 0.0;
   bool in_use = false;
 };
 
@@ -51,7 +52,17 @@ class Lease {
   Lease(const Lease&) = delete;
   Lease& operator=(const Lease&) = delete;
   std::vector<double>& lag() { return kept_ ? kept_->lag : own_.lag; }
-  std::vector<double>& times() { return kept_ ? kept_->times : own_.times; }
+  // The lag times (i + 1) step for i < n, kept from the call before when
+  // it had the same.
+  const std::vector<double>& lag_times(std::size_t n, double step) {
+    StepArrays& a = kept_ ? *kept_ : own_;
+    if (a.times.size() != n || std::bit_cast<std::uint64_t>(a.times_step) != std::bit_cast<std::uint64_t>(step)) {
+      a.times.resize(n);
+      for (std::size_t i = 0; i < n; ++i) a.times[i] = static_cast<double>(i + 1) * step;
+      a.times_step = step;
+    }
+    return a.times;
+  }
 
  private:
   StepArrays* kept_ = nullptr;
@@ -60,17 +71,15 @@ class Lease {
 
 // out[i] = r(time(i)) for i in [0, n), in chunks spread over the threads; a
 // chunk is one call of the response with a span of times. A single chunk
-// takes its times from `times`.
-template <typename Time>
+// takes its times from `times()`, the same values.
+template <typename Time, typename Times>
 void tabulate(const Response& r, std::vector<double>& out, std::size_t n, unsigned threads,
-              const Time& time, std::vector<double>& times) {
+              const Time& time, const Times& times) {
   out.resize(n);
   const std::size_t chunk = detail::ResponseAccess::cheap(r) ? 4096 : 16;
   const std::size_t chunks = (n + chunk - 1) / chunk;
   if (chunks == 1) {
-    times.resize(n);
-    for (std::size_t i = 0; i < n; ++i) times[i] = time(i);
-    r(times, out);
+    r(times(), out);
     return;
   }
   parallel_for(chunks, threads, [&](std::size_t c) {
@@ -82,13 +91,31 @@ void tabulate(const Response& r, std::vector<double>& out, std::size_t n, unsign
   });
 }
 
+// The bits of v * 0: a zero of either sign for a finite v, a NaN (every
+// exponent bit set) otherwise.
+constexpr std::uint64_t kExponent = 0x7ff0000000000000;
+inline std::uint64_t zero_bits(double v) { return std::bit_cast<std::uint64_t>(v * 0.0); }
+
 // Whether no value is an infinity or a NaN, in one pass without an early
-// exit, which the compiler vectorises: v * 0 is a zero of either sign for
-// a finite v and a NaN (every exponent bit set) otherwise.
+// exit, which the compiler vectorises.
 bool all_finite(std::span<const double> values) {
-  constexpr std::uint64_t kExponent = 0x7ff0000000000000;
   std::uint64_t bits = 0;
-  for (const double v : values) bits |= std::bit_cast<std::uint64_t>(v * 0.0);
+  for (const double v : values) bits |= zero_bits(v);
+  return (bits & kExponent) == 0;
+}
+
+// The rates all finite (and the initial rate), and the count of changes of
+// rate: a difference that is not 0, which between finite rates is a rate
+// unlike the one before (the first against the initial rate); in one pass.
+bool finite_rates(const UniformSchedule& s, std::size_t& changes) {
+  const std::span<const double> q = s.rates;
+  std::uint64_t bits = zero_bits(s.initial_rate) | zero_bits(q[0]);
+  std::size_t count = q[0] != s.initial_rate ? 1 : 0;
+  for (std::size_t k = 1; k < q.size(); ++k) {
+    bits |= zero_bits(q[k]);
+    count += q[k] != q[k - 1] ? 1 : 0;
+  }
+  changes = count;
   return (bits & kExponent) == 0;
 }
 
@@ -117,31 +144,30 @@ void superpose_uniform_steps(const Response& r, const UniformSchedule& s, std::s
   const double start = s.initial_time;
   // Response at a lag of j = i + 1 steps.
   std::vector<double>& lag = arrays.lag();
-  tabulate(r, lag, n, threads, [&](std::size_t i) { return static_cast<double>(i + 1) * step; },
-           arrays.times());
+  tabulate(
+      r, lag, n, threads, [&](std::size_t i) { return static_cast<double>(i + 1) * step; },
+      [&]() -> const std::vector<double>& { return arrays.lag_times(n, step); });
 
   // The initial rate's response at the end of each step, initial_time + (i + 1) step;
   // from a start at time 0 those are the lag times themselves.
   std::vector<double> initial_times;
   if (start != 0.0) {
     std::vector<double> times;
-    tabulate(r, initial_times, n, threads,
-             [&](std::size_t i) { return start + static_cast<double>(i + 1) * step; }, times);
+    const auto time = [&](std::size_t i) { return start + static_cast<double>(i + 1) * step; };
+    tabulate(r, initial_times, n, threads, time, [&]() -> const std::vector<double>& {
+      times.resize(n);
+      for (std::size_t i = 0; i < n; ++i) times[i] = time(i);
+      return times;
+    });
   }
   const std::vector<double>& initial = start != 0.0 ? initial_times : lag;
   const bool clamp = r.clamps_initial_rate();
 
   bool checked_finite = false;
   if (method == SumMethod::automatic) {
-    // A change of rate is a difference that is not 0; between finite rates
-    // that is a rate unlike the one before (the first against the initial
-    // rate). The count only decides when every value is finite.
-    checked_finite = all_finite(s.rates) && std::isfinite(s.initial_rate) && all_finite(lag);
+    // The count only decides when every value is finite.
     std::size_t changes = 0;
-    if (checked_finite) {
-      changes = s.rates[0] != s.initial_rate ? 1 : 0;
-      for (std::size_t k = 1; k < n; ++k) changes += s.rates[k] != s.rates[k - 1] ? 1 : 0;
-    }
+    checked_finite = finite_rates(s, changes) && all_finite(lag);
     method = checked_finite && superposition::choose_method(n, changes) == superposition::Method::fft
                  ? SumMethod::fft
                  : SumMethod::direct;
