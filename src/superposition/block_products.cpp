@@ -45,15 +45,11 @@ inline void products(const double* a, const double* b, Vec& re, Vec& im) {
 
 }  // namespace
 
-namespace {
-
 // Each value is 0 + the products for q = 0, 1, ... in turn, summed in
-// registers (the same sums as into y term by term). Terms > 0 fixes the
-// number of terms at compile time (the levels have three lag blocks).
-template <std::size_t Terms>
-inline void sum_products(const std::complex<double>* const* a, const std::complex<double>* const* b,
+// registers (the same sums as into y term by term).
+RILLMARK_CPU_CLONES
+void multiply_accumulate(const std::complex<double>* const* a, const std::complex<double>* const* b,
                          std::size_t terms, std::size_t count, std::complex<double>* y) {
-  if constexpr (Terms > 0) terms = Terms;
   auto* yd = reinterpret_cast<double*>(y);
   std::size_t k = 0;
 #if RILLMARK_HAS_CPU_CLONES
@@ -85,18 +81,6 @@ inline void sum_products(const std::complex<double>* const* a, const std::comple
     }
     yd[k] = sum_re;
     yd[k + 1] = sum_im;
-  }
-}
-
-}  // namespace
-
-RILLMARK_CPU_CLONES RILLMARK_FLATTEN
-void multiply_accumulate(const std::complex<double>* const* a, const std::complex<double>* const* b,
-                         std::size_t terms, std::size_t count, std::complex<double>* y) {
-  if (terms == 3) {
-    sum_products<3>(a, b, terms, count, y);
-  } else {
-    sum_products<0>(a, b, terms, count, y);
   }
 }
 
