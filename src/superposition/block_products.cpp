@@ -13,24 +13,23 @@ inline void product(const double* a, const double* b, double& re, double& im) {
   im = a[0] * b[1] + a[1] * b[0];
 }
 
-#if RILLMARK_HAS_CPU_CLONES
 using Vec = platform::Vec4;
-using Lanes = long long __attribute__((vector_size(4 * sizeof(long long))));
 
 // Four complex values at p (eight doubles) as their real and imaginary
-// parts, in the order 0, 2, 1, 3 (within the halves of the vectors).
+// parts, in the order 0, 2, 1, 3.
 inline void split(const double* p, Vec& re, Vec& im) {
   Vec lo, hi;
   platform::load(lo, p);
   platform::load(hi, p + 4);
-  re = __builtin_shuffle(lo, hi, Lanes{0, 4, 2, 6});
-  im = __builtin_shuffle(lo, hi, Lanes{1, 5, 3, 7});
+  platform::unpack(lo, hi, re, im);
 }
 
 // The inverse of split().
 inline void join(const Vec& re, const Vec& im, double* p) {
-  platform::store(p, __builtin_shuffle(re, im, Lanes{0, 4, 2, 6}));
-  platform::store(p + 4, __builtin_shuffle(re, im, Lanes{1, 5, 3, 7}));
+  Vec lo, hi;
+  platform::unpack(re, im, lo, hi);
+  platform::store(p, lo);
+  platform::store(p + 4, hi);
 }
 
 // Four products at once, lane by lane the operations of product().
@@ -41,7 +40,6 @@ inline void products(const double* a, const double* b, Vec& re, Vec& im) {
   re = ar * br - ai * bi;
   im = ar * bi + ai * br;
 }
-#endif
 
 }  // namespace
 
@@ -52,7 +50,6 @@ void multiply_accumulate(const std::complex<double>* const* a, const std::comple
                          std::size_t terms, std::size_t count, std::complex<double>* y) {
   auto* yd = reinterpret_cast<double*>(y);
   std::size_t k = 0;
-#if RILLMARK_HAS_CPU_CLONES
   // Eight values at a time, their sums in registers.
   for (; k + 16 <= 2 * count; k += 16) {
     Vec re0 = {0.0, 0.0, 0.0, 0.0}, im0 = re0, re1 = re0, im1 = re0;
@@ -70,7 +67,6 @@ void multiply_accumulate(const std::complex<double>* const* a, const std::comple
     join(re0, im0, yd + k);
     join(re1, im1, yd + k + 8);
   }
-#endif
   for (; k < 2 * count; k += 2) {
     double sum_re = 0.0, sum_im = 0.0;
     for (std::size_t q = 0; q < terms; ++q) {
@@ -89,13 +85,11 @@ void multiply_in_place(std::complex<double>* a, const std::complex<double>* b, s
   auto* ad = reinterpret_cast<double*>(a);
   const auto* bd = reinterpret_cast<const double*>(b);
   std::size_t k = 0;
-#if RILLMARK_HAS_CPU_CLONES
   for (; k + 8 <= 2 * count; k += 8) {
     Vec re, im;
     products(ad + k, bd + k, re, im);
     join(re, im, ad + k);
   }
-#endif
   for (; k < 2 * count; k += 2) {
     double re, im;
     product(ad + k, bd + k, re, im);
