@@ -1,8 +1,8 @@
 #pragma once
-// The far lags of the FFT superposition: one two-dimensional convolution
-// over blocks of equal length, so that no transform is longer than twice a
-// block or twice the number of blocks (long one-dimensional transforms from
-// estimated plans are several times slower per value).
+// The far lags of the FFT superposition: a convolution over blocks of equal
+// length, two-dimensional for many blocks, so that no transform is longer
+// than twice a block or twice the number of blocks (long one-dimensional
+// transforms from estimated plans are several times slower per value).
 #include <complex>
 #include <cstddef>
 
