@@ -22,7 +22,8 @@ namespace rillmark::superposition {
 // groups, each group gathered into columns of its own). The products cost
 // rows (rows + 1) / 2 a bin, the columns three transforms of at least
 // 2 rows - 1 values and their gathering: at 3 rows (3650 daily steps) the
-// products took 3 us a schedule where the columns took 33 us.
+// whole convolution took 113 us with the products, 141 us with the columns
+// (one core, medians side by side).
 //
 // The work, in this order: the row tasks (any thread), columns() (which
 // spreads its work itself), then the row groups back within the blocks (any
