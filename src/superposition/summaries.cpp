@@ -28,15 +28,12 @@ DepletionSummary summarize_steps(std::size_t n, const Start& start, double end,
   // first, then its first step. The first step of the largest value is the
   // one a scan keeping each value above all before it ends on.
   constexpr double kInf = std::numeric_limits<double>::infinity();
-  double largest = -kInf;  // stays -inf when no value is finite
   double depleted = 0.0, pumped = 0.0;
   double before = 0.0;  // depletion at the start of the step: 0 at t_0
   double t0 = start(0);
   const auto add_step = [&](std::size_t k, double t1) {
     const double length = t1 - t0;
     const double d = depletion[k];
-    const double candidate = std::isfinite(d) ? d : -kInf;
-    largest = candidate > largest ? candidate : largest;
     depleted = depleted + 0.5 * (before + d) * length;
     pumped = pumped + rates[k] * length;
     before = d;
@@ -44,6 +41,13 @@ DepletionSummary summarize_steps(std::size_t n, const Start& start, double end,
   };
   for (std::size_t k = 0; k + 1 < n; ++k) add_step(k, start(k + 1));
   add_step(n - 1, end);
+  // The largest finite value in a pass of its own (no chain of sums to
+  // wait for); -inf when none is finite.
+  double largest = -kInf;
+  for (const double d : depletion) {
+    const double candidate = d < kInf ? d : -kInf;
+    largest = candidate > largest ? candidate : largest;
+  }
   if (largest != -kInf) {
     std::size_t k = 0;
     while (!(depletion[k] == largest)) ++k;
