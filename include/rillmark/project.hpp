@@ -204,6 +204,10 @@ struct Project {
   double step_in_time_unit() const;
   // The rates of a well on the common axis (0 outside its record).
   std::vector<double> rates_on_axis(std::size_t well) const;
+  // The same values without a copy where the well's record already lies on
+  // the axis (its step and start the project's, at least `steps` rates):
+  // the record's own rates; otherwise rates_on_axis(well) built in `scratch`.
+  std::span<const double> rates_on_axis(std::size_t well, std::vector<double>& scratch) const;
   // The solution of a pair in the project's units.
   Solution solution(const ProjectPair& pair) const;
 };

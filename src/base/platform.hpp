@@ -45,6 +45,14 @@ using Vec4 = double __attribute__((vector_size(4 * sizeof(double))));
 // convention.
 inline void load(Vec4& v, const double* p) { std::memcpy(&v, p, sizeof v); }
 inline void store(double* p, const Vec4& v) { std::memcpy(p, &v, sizeof v); }
+// The lanes of two vectors interleaved within their halves, as AVX's
+// unpack: low {a0, b0, a2, b2}, high {a1, b1, a3, b3}. Each is its own
+// inverse on the pair (low(a, b), high(a, b)) taken again.
+using Vec4Lanes = long long __attribute__((vector_size(4 * sizeof(long long))));
+inline void unpack(const Vec4& a, const Vec4& b, Vec4& low, Vec4& high) {
+  low = __builtin_shuffle(a, b, Vec4Lanes{0, 4, 2, 6});
+  high = __builtin_shuffle(a, b, Vec4Lanes{1, 5, 3, 7});
+}
 #else
 struct Vec4 {
   double lane[4];
@@ -63,8 +71,15 @@ inline void store(double* p, const Vec4& v) {
 inline Vec4 operator+(const Vec4& a, const Vec4& b) {
   return {{a.lane[0] + b.lane[0], a.lane[1] + b.lane[1], a.lane[2] + b.lane[2], a.lane[3] + b.lane[3]}};
 }
+inline Vec4 operator-(const Vec4& a, const Vec4& b) {
+  return {{a.lane[0] - b.lane[0], a.lane[1] - b.lane[1], a.lane[2] - b.lane[2], a.lane[3] - b.lane[3]}};
+}
 inline Vec4 operator*(const Vec4& a, const Vec4& b) {
   return {{a.lane[0] * b.lane[0], a.lane[1] * b.lane[1], a.lane[2] * b.lane[2], a.lane[3] * b.lane[3]}};
+}
+inline void unpack(const Vec4& a, const Vec4& b, Vec4& low, Vec4& high) {
+  low = {{a.lane[0], b.lane[0], a.lane[2], b.lane[2]}};
+  high = {{a.lane[1], b.lane[1], a.lane[3], b.lane[3]}};
 }
 #endif
 

@@ -25,6 +25,16 @@ std::vector<double> Project::rates_on_axis(std::size_t well) const {
   return rates;
 }
 
+std::span<const double> Project::rates_on_axis(std::size_t well, std::vector<double>& scratch) const {
+  const PumpingRecord& r = wells[well].record;
+  // One rate a step from the axis' start: rates_on_axis places rate k at k.
+  if (r.step / step == 1 && (r.start - start) / step == 0 && r.rates.size() >= steps) {
+    return std::span<const double>(r.rates.data(), steps);
+  }
+  scratch = rates_on_axis(well);
+  return scratch;
+}
+
 Solution Project::solution(const ProjectPair& pair) const {
   const ProjectStream& s = streams[pair.stream];
   return pair_solution(s, pair.distance, wells[pair.well].aquifer, s.streambank_leakance, s.streambed_conductance);

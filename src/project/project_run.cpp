@@ -60,19 +60,14 @@ BlockResult run_block(const Project& p, std::size_t block, SumMethod method, Pro
   result.block = block;
   std::vector<double> series_store(keep_series ? (last - first) * n : n);
   std::vector<PairSeriesView> views;
-  std::vector<double> rates;
-  std::size_t rates_well = static_cast<std::size_t>(-1);
+  std::vector<double> scratch;
+  result.summaries.reserve(last - first);
   for (std::size_t i = first; i < last; ++i) {
     const ProjectPair& pair = p.pairs[i];
-    if (pair.well != rates_well) {
-      rates = p.rates_on_axis(pair.well);
-      rates_well = pair.well;
-    }
+    const std::span<const double> rates = p.rates_on_axis(pair.well, scratch);
     const std::span<double> series(series_store.data() + (keep_series ? (i - first) * n : 0), n);
     const UniformSchedule schedule{step, rates};
     depletion(Response(p.solution(pair)), schedule, series, options);
-    for (double& v : series) v *= pair.fraction;
-    result.summaries.push_back(summarize(schedule, series));
 
     StreamTotals& t = result.partial[pair.stream];
     const bool existing = p.wells[pair.well].status == WellStatus::existing;
@@ -82,8 +77,19 @@ BlockResult run_block(const Project& p, std::size_t block, SumMethod method, Pro
       depl.assign(n, 0.0);
       apportioned.assign(n, 0.0);
     }
-    for (std::size_t k = 0; k < n; ++k) depl[k] += series[k];
-    for (std::size_t k = 0; k < n; ++k) apportioned[k] += pair.fraction * rates[k];
+    // The pair's share of the well's depletion and rates, added into the
+    // stream's sums of the block in one pass.
+    const double fraction = pair.fraction;
+    double* d = depl.data();
+    double* a = apportioned.data();
+    double* v = series.data();
+    const double* q = rates.data();
+    for (std::size_t k = 0; k < n; ++k) {
+      v[k] *= fraction;
+      d[k] += v[k];
+      a[k] += fraction * q[k];
+    }
+    result.summaries.push_back(summarize(schedule, series));
     if (keep_series) views.push_back({i, series});
   }
   if (keep_series) result.encoded = sink->encode(views);

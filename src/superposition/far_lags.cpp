@@ -1,6 +1,7 @@
 #include "superposition/far_lags.hpp"
 
 #include <algorithm>
+#include <vector>
 
 #include "rillmark/parallel.hpp"
 #include "superposition/block_products.hpp"
@@ -28,19 +29,22 @@ FarLags::FarLags(const double* rates, const double* pulse, std::size_t n, std::s
     : rates_(rates), pulse_(pulse), n_(n), start_(start), block_(block),
       rows_((n + block - 1) / block - start / block), columns_(power_of_two_at_least(2 * rows_ - 1)),
       slot_(slot_size(block)), row_groups_((rows_ + kRowsPerTask - 1) / kRowsPerTask),
-      row_transform_(2 * block), column_transform_(columns_, 1), column_batch_(columns_, kGroup),
+      products_(rows_ <= kDirectRows), row_transform_(2 * block),
+      column_transform_(products_ ? 1 : columns_, 1), column_batch_(products_ ? 1 : columns_, kGroup),
       rate_rows_(aligned_complexes(rows_ * slot_)),
       lag_rows_(aligned_complexes(rows_ * slot_)), within_(aligned_reals(rows_ * 2 * block)) {}
 
 // Row r = the spectrum of values[r L .. min((r + 1) L, n - start)) times a
-// scale, zero-padded to 2 L; the bins past L of each slot are 0. Both
-// inverse transforms are unscaled; the factor 1 / (2 L columns), a power
-// of two, goes onto the lags and changes no digit.
+// scale, zero-padded to 2 L; the bins past L of each slot are 0. The
+// inverse transforms are unscaled; the factor 1 / (2 L) (and 1 / columns
+// with the columns), a power of two, goes onto the lags and changes no
+// digit.
 void FarLags::transform_rows(std::size_t task) {
   const std::size_t L = block_;
   const bool lags = task >= row_groups_;
   const double* values = lags ? pulse_ + start_ : rates_;
-  const double scale = lags ? 1.0 / (2.0 * static_cast<double>(L) * static_cast<double>(columns_)) : 1.0;
+  const double across = products_ ? 1.0 : static_cast<double>(columns_);
+  const double scale = lags ? 1.0 / (2.0 * static_cast<double>(L) * across) : 1.0;
   Complex* rows = lags ? lag_rows_.get() : rate_rows_.get();
   const std::size_t count = n_ - start_;
   AlignedArray<double> real = aligned_reals(2 * L);
@@ -57,8 +61,11 @@ void FarLags::transform_rows(std::size_t task) {
 }
 
 // Across the blocks, bin by bin: the products' spectra replace the rate
-// rows.
+// rows. The groups go to tasks in runs of consecutive groups, each task with
+// one pair of column arrays; every group is computed the same whichever
+// task runs it.
 void FarLags::columns(unsigned threads) {
+  if (products_) return;
   const std::size_t groups = slot_ / kGroup;
   // Columns start on whole 64 bytes, as the transforms were planned. Up to
   // 128 values a column the group is transformed as one batch (measured 2
@@ -66,48 +73,94 @@ void FarLags::columns(unsigned threads) {
   // faster).
   const std::size_t stride = column_transform_.stride();
   const bool batch = columns_ <= 128;
-  parallel_for(groups, threads, [&](std::size_t g) {
+  const std::size_t tasks = std::min(groups, 4 * std::size_t{std::max(1u, threads)});
+  const std::size_t per_task = (groups + tasks - 1) / tasks;
+  parallel_for(tasks, threads, [&](std::size_t task) {
     AlignedArray<Complex> a = aligned_complexes(kGroup * stride);
     AlignedArray<Complex> b = aligned_complexes(kGroup * stride);
+    // The rows past the blocks' stay 0 in the columns before the
+    // transforms: the whole arrays zeroed once, those rows again for every
+    // group after the first (the transforms filled them).
     std::fill(a.get(), a.get() + kGroup * stride, Complex(0.0, 0.0));
     std::fill(b.get(), b.get() + kGroup * stride, Complex(0.0, 0.0));
-    for (std::size_t r = 0; r < rows_; ++r) {
-      for (std::size_t c = 0; c < kGroup; ++c) {
-        a[c * stride + r] = rate_rows_[r * slot_ + g * kGroup + c];
-        b[c * stride + r] = lag_rows_[r * slot_ + g * kGroup + c];
+    const std::size_t first = task * per_task;
+    const std::size_t last = std::min(groups, first + per_task);
+    for (std::size_t g = first; g < last; ++g) {
+      if (g != first) {
+        for (std::size_t c = 0; c < kGroup; ++c) {
+          std::fill(a.get() + c * stride + rows_, a.get() + c * stride + columns_, Complex(0.0, 0.0));
+          std::fill(b.get() + c * stride + rows_, b.get() + c * stride + columns_, Complex(0.0, 0.0));
+        }
       }
-    }
-    if (batch) {
-      column_batch_.forward(a.get());
-      column_batch_.forward(b.get());
-      for (std::size_t c = 0; c < kGroup; ++c) multiply_in_place(a.get() + c * stride, b.get() + c * stride, columns_);
-      column_batch_.inverse(a.get());
-    } else {
-      for (std::size_t c = 0; c < kGroup; ++c) {
-        Complex* ac = a.get() + c * stride;
-        Complex* bc = b.get() + c * stride;
-        column_transform_.forward(ac);
-        column_transform_.forward(bc);
-        multiply_in_place(ac, bc, columns_);
-        column_transform_.inverse(ac);
+      for (std::size_t r = 0; r < rows_; ++r) {
+        const Complex* rate_bins = rate_rows_.get() + r * slot_ + g * kGroup;
+        const Complex* lag_bins = lag_rows_.get() + r * slot_ + g * kGroup;
+        for (std::size_t c = 0; c < kGroup; ++c) {
+          a[c * stride + r] = rate_bins[c];
+          b[c * stride + r] = lag_bins[c];
+        }
       }
-    }
-    for (std::size_t r = 0; r < rows_; ++r) {
-      for (std::size_t c = 0; c < kGroup; ++c) rate_rows_[r * slot_ + g * kGroup + c] = a[c * stride + r];
+      if (batch) {
+        column_batch_.forward(a.get());
+        column_batch_.forward(b.get());
+        for (std::size_t c = 0; c < kGroup; ++c) multiply_in_place(a.get() + c * stride, b.get() + c * stride, columns_);
+        column_batch_.inverse(a.get());
+      } else {
+        for (std::size_t c = 0; c < kGroup; ++c) {
+          Complex* ac = a.get() + c * stride;
+          Complex* bc = b.get() + c * stride;
+          column_transform_.forward(ac);
+          column_transform_.forward(bc);
+          multiply_in_place(ac, bc, columns_);
+          column_transform_.inverse(ac);
+        }
+      }
+      for (std::size_t r = 0; r < rows_; ++r) {
+        Complex* product_bins = rate_rows_.get() + r * slot_ + g * kGroup;
+        for (std::size_t c = 0; c < kGroup; ++c) product_bins[c] = a[c * stride + r];
+      }
     }
   });
 }
 
 std::size_t FarLags::end(std::size_t k) const { return std::min(n_, begin(k + 1)); }
 
-// Back within the blocks: output row r, 2 L values.
+// Back within the blocks: output row r, 2 L values; with the products
+// across blocks, row r's spectrum is first summed from them.
 void FarLags::inverse(std::size_t k, double* before) {
   const std::size_t L = block_;
   AlignedArray<Complex> spectrum = aligned_complexes(slot_);
+  std::vector<const Complex*> a, b;
   const std::size_t first = k * kRowsPerTask;
   for (std::size_t r = first > 0 ? first - 1 : 0; r < std::min(rows_, first + kRowsPerTask); ++r) {
-    std::copy(rate_rows_.get() + r * slot_, rate_rows_.get() + (r + 1) * slot_, spectrum.get());
+    if (products_) {
+      a.clear();
+      b.clear();
+      for (std::size_t q = 0; q <= r; ++q) {
+        a.push_back(rate_rows_.get() + (r - q) * slot_);
+        b.push_back(lag_rows_.get() + q * slot_);
+      }
+      multiply_accumulate(a.data(), b.data(), r + 1, L + 1, spectrum.get());
+    } else {
+      std::copy(rate_rows_.get() + r * slot_, rate_rows_.get() + (r + 1) * slot_, spectrum.get());
+    }
     row_transform_.inverse(spectrum.get(), r + 1 == first ? before : within_.get() + r * 2 * L);
+  }
+}
+
+void FarLags::add_values(std::size_t k, const double* before, double* out) const {
+  const std::size_t L = block_;
+  const std::size_t first = k * kRowsPerTask;
+  for (std::size_t r = first; r < std::min(rows_, first + kRowsPerTask); ++r) {
+    double* o = out + start_ + r * L;
+    const std::size_t count = std::min(L, n_ - start_ - r * L);
+    const double* own = within_.get() + r * 2 * L;
+    if (r == 0) {
+      for (std::size_t t = 0; t < count; ++t) o[t] = o[t] + own[t];
+      continue;
+    }
+    const double* spill = r == first ? before + L : within_.get() + (r - 1) * 2 * L + L;
+    for (std::size_t t = 0; t < count; ++t) o[t] = o[t] + (own[t] + spill[t]);
   }
 }
 

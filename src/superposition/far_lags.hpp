@@ -1,8 +1,8 @@
 #pragma once
-// The far lags of the FFT superposition: one two-dimensional convolution
-// over blocks of equal length, so that no transform is longer than twice a
-// block or twice the number of blocks (long one-dimensional transforms from
-// estimated plans are several times slower per value).
+// The far lags of the FFT superposition: a convolution over blocks of equal
+// length, two-dimensional for many blocks, so that no transform is longer
+// than twice a block or twice the number of blocks (long one-dimensional
+// transforms from estimated plans are several times slower per value).
 #include <complex>
 #include <cstddef>
 
@@ -15,9 +15,15 @@ namespace rillmark::superposition {
 // multiple of `block` (a power of two). The rates and the lags are cut into
 // blocks of `block` values; rate block p and lag block q meet in output
 // rows p + q (values from (p + q) L + start on, 2 L of them). Within a
-// block the convolution is taken by transforms of 2 L values, across blocks
-// by complex transforms over the block index (the bins of a spectrum in
-// groups, each group gathered into columns of its own).
+// block the convolution is taken by transforms of 2 L values. Across blocks
+// up to kDirectRows rows, each row's spectrum is the sum of the products
+// of the spectra that meet in it (lag block ascending); from there on by
+// complex transforms over the block index (the bins of a spectrum in
+// groups, each group gathered into columns of its own). The products cost
+// rows (rows + 1) / 2 a bin, the columns three transforms of at least
+// 2 rows - 1 values and their gathering: at 3 rows (3650 daily steps) the
+// whole convolution took 113 us with the products, 141 us with the columns
+// (one core, medians side by side).
 //
 // The work, in this order: the row tasks (any thread), columns() (which
 // spreads its work itself), then the row groups back within the blocks (any
@@ -26,6 +32,8 @@ class FarLags {
  public:
   // Rows handed to one task by the transforms within the blocks.
   static constexpr std::size_t kRowsPerTask = 8;
+  // The most rows summed as products across blocks.
+  static constexpr std::size_t kDirectRows = 16;
 
   FarLags(const double* rates, const double* pulse, std::size_t n, std::size_t start, std::size_t block);
   std::size_t row_tasks() const { return 2 * row_groups_; }
@@ -38,16 +46,10 @@ class FarLags {
   // Transforms the rows of group k back within the blocks, and the row
   // before the group (also group k - 1's) into `before` (2 L values).
   void inverse(std::size_t k, double* before);
-  // The contribution to value i of group k (after inverse(k, before)): the
-  // first half of its output row, plus the second half of the row before.
-  double value(std::size_t k, std::size_t i, const double* before) const {
-    const std::size_t r = (i - start_) / block_;
-    const std::size_t t = (i - start_) % block_;
-    const double own = within_[r * 2 * block_ + t];
-    if (r == 0) return own;
-    const double spill = r == k * kRowsPerTask ? before[block_ + t] : within_[(r - 1) * 2 * block_ + block_ + t];
-    return own + spill;
-  }
+  // Adds to out[i], for i in [begin(k), end(k)), the contribution of group
+  // k (after inverse(k, before)): the first half of its output row plus the
+  // second half of the row before, out[i] + (own + spill), row by row.
+  void add_values(std::size_t k, const double* before, double* out) const;
 
  private:
   const double* rates_;
@@ -59,6 +61,7 @@ class FarLags {
   std::size_t columns_;
   std::size_t slot_;
   std::size_t row_groups_;
+  bool products_;  // rows summed as products across blocks, no columns
   RealTransform row_transform_;
   ComplexTransform column_transform_;   // one column
   ComplexTransform column_batch_;       // kGroup columns

@@ -98,43 +98,35 @@ RILLMARK_UNROLL_8
 }
 
 // pulse[j] = F((j + 1) dt) - F(j dt) for j < n: exact wherever F at most
-// doubles over a step (Sterbenz), so the pulses telescope back to F. Formed
-// in chunks with the check of the values; the first value not finite (of
-// the rates, then of the responses) is refused.
-AlignedArray<double> checked_pulses(std::span<const double> rates, std::span<const double> unit_response,
-                                    std::size_t n, unsigned threads) {
+// doubles over a step (Sterbenz), so the pulses telescope back to F.
+AlignedArray<double> pulses(std::span<const double> unit_response, std::size_t n) {
   AlignedArray<double> pulse = aligned_reals(n);
-  const std::size_t chunks = (n + kChunk - 1) / kChunk;
-  std::vector<std::size_t> bad_rate(chunks), bad_response(chunks);
-  parallel_for(chunks, threads, [&](std::size_t c) {
-    const std::size_t a = c * kChunk;
-    const std::size_t b = std::min(n, a + kChunk);
-    bad_rate[c] = first_not_finite(rates.data(), a, b);
-    bad_response[c] = first_not_finite(unit_response.data(), a, b);
-    for (std::size_t j = a; j < b; ++j) pulse[j] = j == 0 ? unit_response[0] : unit_response[j] - unit_response[j - 1];
-  });
-  for (std::size_t c = 0; c < chunks; ++c) {
-    if (bad_rate[c] < std::min(n, (c + 1) * kChunk)) refuse("rates", bad_rate[c], rates[bad_rate[c]]);
-  }
-  for (std::size_t c = 0; c < chunks; ++c) {
-    if (bad_response[c] < std::min(n, (c + 1) * kChunk)) {
-      refuse("unit_response", bad_response[c], unit_response[bad_response[c]]);
-    }
-  }
+  pulse[0] = unit_response[0];
+  for (std::size_t j = 1; j < n; ++j) pulse[j] = unit_response[j] - unit_response[j - 1];
   return pulse;
 }
 
-}  // namespace
+// The first value not finite, of the rates, then of the responses, is
+// refused.
+void check_finite(std::span<const double> rates, std::span<const double> unit_response, std::size_t n) {
+  if (const std::size_t i = first_not_finite(rates.data(), 0, n); i < n) refuse("rates", i, rates[i]);
+  if (const std::size_t i = first_not_finite(unit_response.data(), 0, n); i < n) {
+    refuse("unit_response", i, unit_response[i]);
+  }
+}
 
-void convolve_pulses(std::span<const double> rates, std::span<const double> unit_response,
-                     std::span<double> out, unsigned threads) {
-  const std::size_t n = out.size();
+void check_sizes(std::span<const double> rates, std::span<const double> unit_response, std::size_t n) {
   if (rates.size() != n || unit_response.size() < n) {
     throw std::invalid_argument("convolve_pulses: " + std::to_string(rates.size()) + " rates, " +
                                 std::to_string(unit_response.size()) + " unit responses and " +
                                 std::to_string(n) +
                                 " outputs; the rates and outputs must match and the responses be at least as many");
   }
+}
+
+void convolve(std::span<const double> rates, std::span<const double> unit_response, std::span<double> out,
+              unsigned threads) {
+  const std::size_t n = out.size();
   if (n == 0) return;
   if (threads == 0) threads = hardware_threads();
   // Handing work to a worker costs about what 4096 steps cost to compute
@@ -144,7 +136,7 @@ void convolve_pulses(std::span<const double> rates, std::span<const double> unit
   // 16384 (6 threads) 1.6-2.1 ms, 2048 no better than 4096.
   threads = static_cast<unsigned>(std::clamp<std::size_t>(n / kStepsPerThread, 1, threads));
 
-  AlignedArray<double> pulse = checked_pulses(rates, unit_response, n, threads);
+  AlignedArray<double> pulse = pulses(unit_response, n);
   const std::size_t chunks = (n + kChunk - 1) / kChunk;
 
   // The levels of lag blocks, each with a contribution of its own.
@@ -203,11 +195,24 @@ void convolve_pulses(std::span<const double> rates, std::span<const double> unit
     const std::size_t k = task - near_chunks;
     AlignedArray<double> before = aligned_reals(2 * kFarBlock);
     far->inverse(k, before.get());
-    const std::size_t a = far->begin(k);
-    const std::size_t b = far->end(k);
-    add_levels(a, b);
-    for (std::size_t i = a; i < b; ++i) out[i] = out[i] + far->value(k, i, before.get());
+    add_levels(far->begin(k), far->end(k));
+    far->add_values(k, before.get(), out.data());
   });
+}
+
+}  // namespace
+
+void convolve_pulses(std::span<const double> rates, std::span<const double> unit_response,
+                     std::span<double> out, unsigned threads) {
+  check_sizes(rates, unit_response, out.size());
+  check_finite(rates, unit_response, out.size());
+  convolve(rates, unit_response, out, threads);
+}
+
+void convolve_finite_pulses(std::span<const double> rates, std::span<const double> unit_response,
+                            std::span<double> out, unsigned threads) {
+  check_sizes(rates, unit_response, out.size());
+  convolve(rates, unit_response, out, threads);
 }
 
 }  // namespace rillmark::superposition

@@ -12,8 +12,8 @@ namespace rillmark::superposition {
 //
 // The lags are cut into blocks that grow with the lag: the first 64 lags are
 // summed directly, the next in levels of blocks convolved with equal blocks
-// of the rates by FFT (overlap-add), the lags from 1024 on in one
-// two-dimensional convolution of blocks of 1024. An FFT's rounding error is
+// of the rates by FFT (overlap-add), the lags from 1024 on in blocks of
+// 1024 (superposition/far_lags.hpp). An FFT's rounding error is
 // about 1e-16 of the norms of its two blocks; with blocks that grow with the
 // lag it stays near the size of the terms it sums, so each value keeps near
 // the relative accuracy of a direct sum of positive terms: measured at 10^6
@@ -30,5 +30,10 @@ namespace rillmark::superposition {
 // std::invalid_argument naming the first one.
 void convolve_pulses(std::span<const double> rates, std::span<const double> unit_response,
                      std::span<double> out, unsigned threads);
+
+// The same for a caller that has checked every value finite: no check, the
+// same bits.
+void convolve_finite_pulses(std::span<const double> rates, std::span<const double> unit_response,
+                            std::span<double> out, unsigned threads);
 
 }  // namespace rillmark::superposition

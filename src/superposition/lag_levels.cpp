@@ -42,21 +42,27 @@ void LagLevel::run(std::size_t k, double* c) const {
   const std::size_t end = std::min(rate_blocks_, first + per_task_);
   AlignedArray<Complex> ring = aligned_complexes(lag_blocks_ * slot_);
   AlignedArray<Complex> product = aligned_complexes(slot_);
-  AlignedArray<double> real = aligned_reals(2 * L);
-  AlignedArray<double> spill = aligned_reals(L);
+  // The forward transforms read `input`, whose second half stays 0 (a
+  // transform of reals leaves its input as it was); the inverse ones write
+  // `output` 0 and 1 in turn, so that the second half of the block before
+  // is still there to be added.
+  AlignedArray<double> input = aligned_reals(2 * L);
+  AlignedArray<double> outputs = aligned_reals(4 * L);
+  std::fill(input.get() + L, input.get() + 2 * L, 0.0);
   // Rate block p's spectrum sits in ring slot p % lag_blocks.
   auto slot_of = [&](std::size_t p) { return ring.get() + (p % lag_blocks_) * slot_; };
   auto transform_rates = [&](std::size_t p) {
     const std::size_t a = p * L;
     const std::size_t b = std::min(n_, a + L);
-    std::copy(rates_ + a, rates_ + b, real.get());
-    std::fill(real.get() + (b - a), real.get() + 2 * L, 0.0);
-    transform_.forward(real.get(), slot_of(p));
+    std::copy(rates_ + a, rates_ + b, input.get());
+    std::fill(input.get() + (b - a), input.get() + L, 0.0);
+    transform_.forward(input.get(), slot_of(p));
   };
   // The rate blocks the first output block shares with earlier ones.
   for (std::size_t p = first > lag_blocks_ ? first - lag_blocks_ : 0; p + 1 < first; ++p) transform_rates(p);
   std::vector<const Complex*> a(lag_blocks_);
   std::vector<const Complex*> b(lag_blocks_);
+  const double* spill = nullptr;
   for (std::size_t m = first; m < end; ++m) {
     transform_rates(m - 1);
     const std::size_t terms = std::min(lag_blocks_, m);
@@ -65,17 +71,18 @@ void LagLevel::run(std::size_t k, double* c) const {
       b[q] = lag_spectra_.get() + q * slot_;
     }
     multiply_accumulate(a.data(), b.data(), terms, L + 1, product.get());
-    transform_.inverse(product.get(), real.get());
+    double* real = outputs.get() + (m - first) % 2 * 2 * L;
+    transform_.inverse(product.get(), real);
     const std::size_t base = m * L;
     const std::size_t count = std::min(L, n_ - base);
     if (m == first) {
-      std::copy(real.get(), real.get() + count, heads_.get() + k * L);
+      std::copy(real, real + count, heads_.get() + k * L);
     } else {
       for (std::size_t t = 0; t < count; ++t) c[base + t] = real[t] + spill[t];
     }
-    std::copy(real.get() + L, real.get() + 2 * L, spill.get());
+    spill = real + L;
   }
-  std::copy(spill.get(), spill.get() + L, tails_.get() + k * L);
+  std::copy(spill, spill + L, tails_.get() + k * L);
 }
 
 void LagLevel::finish(double* c) const {

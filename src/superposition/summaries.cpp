@@ -22,20 +22,40 @@ DepletionSummary summarize_steps(std::size_t n, const Start& start, double end,
   }
   DepletionSummary s{kNaN, kNaN, kNaN, 0.0, 0.0, kNaN};
   if (n == 0) return s;
+  // The volumes in locals (the summary returned may live where the
+  // compiler cannot tell from the inputs, and would be stored and read back
+  // at every step), and the peak without a branch: the largest finite value
+  // first, then its first step. The first step of the largest value is the
+  // one a scan keeping each value above all before it ends on.
+  constexpr double kInf = std::numeric_limits<double>::infinity();
+  double depleted = 0.0, pumped = 0.0;
   double before = 0.0;  // depletion at the start of the step: 0 at t_0
-  for (std::size_t k = 0; k < n; ++k) {
-    const double t0 = start(k);
-    const double t1 = k + 1 < n ? start(k + 1) : end;
+  double t0 = start(0);
+  const auto add_step = [&](std::size_t k, double t1) {
     const double length = t1 - t0;
     const double d = depletion[k];
-    if (std::isfinite(d) && !(d <= s.peak_depletion)) {
-      s.peak_depletion = d;
-      s.peak_time = t1;
-    }
-    s.depleted_volume = s.depleted_volume + 0.5 * (before + d) * length;
-    s.pumped_volume = s.pumped_volume + rates[k] * length;
+    depleted = depleted + 0.5 * (before + d) * length;
+    pumped = pumped + rates[k] * length;
     before = d;
+    t0 = t1;
+  };
+  for (std::size_t k = 0; k + 1 < n; ++k) add_step(k, start(k + 1));
+  add_step(n - 1, end);
+  // The largest finite value in a pass of its own (no chain of sums to
+  // wait for); -inf when none is finite.
+  double largest = -kInf;
+  for (const double d : depletion) {
+    const double candidate = d < kInf ? d : -kInf;
+    largest = candidate > largest ? candidate : largest;
   }
+  if (largest != -kInf) {
+    std::size_t k = 0;
+    while (!(depletion[k] == largest)) ++k;
+    s.peak_depletion = depletion[k];
+    s.peak_time = k + 1 < n ? start(k + 1) : end;
+  }
+  s.depleted_volume = depleted;
+  s.pumped_volume = pumped;
   s.final_depletion = depletion[n - 1];
   if (s.pumped_volume != 0.0) s.depleted_share = s.depleted_volume / s.pumped_volume;
   return s;

@@ -3,6 +3,8 @@
 #include "superposition/uniform_steps.hpp"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cmath>
 #include <stdexcept>
 #include <string>
@@ -18,14 +20,68 @@
 namespace rillmark {
 namespace {
 
+// Arrays of one thread's calls kept for its next call: a project computes
+// tens of thousands of pairs of the same length on each thread, and fresh
+// zeroed vectors cost as much as a pass of their own. A call made while the
+// thread's arrays are in use (a response that computes a depletion itself)
+// takes fresh ones; arrays over kKeptValues values are given back.
+constexpr std::size_t kKeptValues = std::size_t{1} << 16;
+
+struct StepArrays {
+  std::vector<double> lag;
+  std::vector<double> times;  // (i + 1) times_step, once filled
+  double times_step = 0.0;
+  bool in_use = false;
+};
+
+class Lease {
+ public:
+  Lease() {
+    thread_local StepArrays kept;
+    if (!kept.in_use) {
+      kept_ = &kept;
+      kept.in_use = true;
+    }
+  }
+  ~Lease() {
+    if (kept_ == nullptr) return;
+    if (kept_->lag.capacity() > kKeptValues) std::vector<double>().swap(kept_->lag);
+    if (kept_->times.capacity() > kKeptValues) std::vector<double>().swap(kept_->times);
+    kept_->in_use = false;
+  }
+  Lease(const Lease&) = delete;
+  Lease& operator=(const Lease&) = delete;
+  std::vector<double>& lag() { return kept_ ? kept_->lag : own_.lag; }
+  // The lag times (i + 1) step for i < n, kept from the call before when
+  // it had the same.
+  const std::vector<double>& lag_times(std::size_t n, double step) {
+    StepArrays& a = kept_ ? *kept_ : own_;
+    if (a.times.size() != n || std::bit_cast<std::uint64_t>(a.times_step) != std::bit_cast<std::uint64_t>(step)) {
+      a.times.resize(n);
+      for (std::size_t i = 0; i < n; ++i) a.times[i] = static_cast<double>(i + 1) * step;
+      a.times_step = step;
+    }
+    return a.times;
+  }
+
+ private:
+  StepArrays* kept_ = nullptr;
+  StepArrays own_;
+};
+
 // out[i] = r(time(i)) for i in [0, n), in chunks spread over the threads; a
-// chunk is one call of the response with a span of times.
-template <typename Time>
+// chunk is one call of the response with a span of times. A single chunk
+// takes its times from `times()`, the same values.
+template <typename Time, typename Times>
 void tabulate(const Response& r, std::vector<double>& out, std::size_t n, unsigned threads,
-              const Time& time) {
+              const Time& time, const Times& times) {
   out.resize(n);
   const std::size_t chunk = detail::ResponseAccess::cheap(r) ? 4096 : 16;
   const std::size_t chunks = (n + chunk - 1) / chunk;
+  if (chunks == 1) {
+    r(times(), out);
+    return;
+  }
   parallel_for(chunks, threads, [&](std::size_t c) {
     const std::size_t begin = c * chunk;
     const std::size_t end = std::min(n, begin + chunk);
@@ -33,6 +89,43 @@ void tabulate(const Response& r, std::vector<double>& out, std::size_t n, unsign
     for (std::size_t i = begin; i < end; ++i) t[i - begin] = time(i);
     r(t, std::span<double>(out).subspan(begin, end - begin));
   });
+}
+
+// The bits of v * 0: a zero of either sign for a finite v, a NaN (every
+// exponent bit set) otherwise.
+constexpr std::uint64_t kExponent = 0x7ff0000000000000;
+inline std::uint64_t zero_bits(double v) { return std::bit_cast<std::uint64_t>(v * 0.0); }
+
+// Whether no value is an infinity or a NaN, in one pass without an early
+// exit, which the compiler vectorises.
+bool all_finite(std::span<const double> values) {
+  std::uint64_t bits = 0;
+  for (const double v : values) bits |= zero_bits(v);
+  return (bits & kExponent) == 0;
+}
+
+// The rates all finite (and the initial rate), and the count of changes of
+// rate: a difference that is not 0, which between finite rates is a rate
+// unlike the one before (the first against the initial rate); in one pass.
+bool finite_rates(const UniformSchedule& s, std::size_t& changes) {
+  const std::span<const double> q = s.rates;
+  std::uint64_t bits = zero_bits(s.initial_rate) | zero_bits(q[0]);
+  std::size_t count = q[0] != s.initial_rate ? 1 : 0;
+  for (std::size_t k = 1; k < q.size(); ++k) {
+    bits |= zero_bits(q[k]);
+    count += q[k] != q[k - 1] ? 1 : 0;
+  }
+  changes = count;
+  return (bits & kExponent) == 0;
+}
+
+// The initial rate's term of result i: initial_rate r(initial_time + (i + 1)
+// step), raised to 0 where the response asks for it (the seven-point
+// aquitard term can exceed the streambed fraction; the initial rate then
+// contributes nothing rather than a negative depletion).
+double initial_term(double initial_rate, double response, bool clamp) {
+  const double term = initial_rate * response;
+  return clamp && term < 0.0 ? 0.0 : term;
 }
 
 }  // namespace
@@ -46,55 +139,67 @@ void superpose_uniform_steps(const Response& r, const UniformSchedule& s, std::s
                              unsigned threads, SumMethod method) {
   const std::size_t n = s.rates.size();
   if (n == 0) return;
-  std::vector<double> dq(n);
-  dq[0] = s.rates[0] - s.initial_rate;
-  for (std::size_t k = 1; k < n; ++k) dq[k] = s.rates[k] - s.rates[k - 1];
-
+  Lease arrays;
   const double step = s.step;
   const double start = s.initial_time;
   // Response at a lag of j = i + 1 steps.
-  std::vector<double> lag;
-  tabulate(r, lag, n, threads, [&](std::size_t i) { return static_cast<double>(i + 1) * step; });
+  std::vector<double>& lag = arrays.lag();
+  tabulate(
+      r, lag, n, threads, [&](std::size_t i) { return static_cast<double>(i + 1) * step; },
+      [&]() -> const std::vector<double>& { return arrays.lag_times(n, step); });
 
   // The initial rate's response at the end of each step, initial_time + (i + 1) step;
-  // from a start at time 0 those are the lag times themselves, and the lag
-  // table serves (no copy of it).
+  // from a start at time 0 those are the lag times themselves.
   std::vector<double> initial_times;
   if (start != 0.0) {
-    tabulate(r, initial_times, n, threads,
-             [&](std::size_t i) { return start + static_cast<double>(i + 1) * step; });
+    std::vector<double> times;
+    const auto time = [&](std::size_t i) { return start + static_cast<double>(i + 1) * step; };
+    tabulate(r, initial_times, n, threads, time, [&]() -> const std::vector<double>& {
+      times.resize(n);
+      for (std::size_t i = 0; i < n; ++i) times[i] = time(i);
+      return times;
+    });
   }
-  const std::vector<double>& initial = start == 0.0 ? lag : initial_times;
+  const std::vector<double>& initial = start != 0.0 ? initial_times : lag;
   const bool clamp = r.clamps_initial_rate();
-  const auto initial_term = [&](std::size_t i) {
-    double term = s.initial_rate * initial[i];
-    // The seven-point aquitard term can exceed the streambed fraction; the
-    // initial rate then contributes nothing rather than a negative depletion.
-    if (clamp && term < 0.0) term = 0.0;
-    return term;
-  };
 
+  bool checked_finite = false;
   if (method == SumMethod::automatic) {
-    const std::size_t changes = static_cast<std::size_t>(
-        std::count_if(dq.begin(), dq.end(), [](double d) { return d != 0.0; }));
-    const auto finite = [](double v) { return std::isfinite(v); };
-    const bool all_finite = std::all_of(s.rates.begin(), s.rates.end(), finite) &&
-                            std::isfinite(s.initial_rate) && std::all_of(lag.begin(), lag.end(), finite);
-    method = all_finite && superposition::choose_method(n, changes) == superposition::Method::fft
+    // The count only decides when every value is finite.
+    std::size_t changes = 0;
+    checked_finite = finite_rates(s, changes) && all_finite(lag);
+    method = checked_finite && superposition::choose_method(n, changes) == superposition::Method::fft
                  ? SumMethod::fft
                  : SumMethod::direct;
   }
   if (method == SumMethod::fft) {
     // The changes against the initial rate are those of the rates less it,
-    // from 0 before the first step.
-    std::vector<double> shifted(n);
-    for (std::size_t k = 0; k < n; ++k) shifted[k] = s.rates[k] - s.initial_rate;
-    superposition::convolve_pulses(shifted, lag, out, threads);
+    // from 0 before the first step; less +0 they are the rates themselves.
+    std::vector<double> shifted;
+    std::span<const double> pulse_rates = s.rates;
+    if (!(s.initial_rate == 0.0 && !std::signbit(s.initial_rate))) {
+      shifted.resize(n);
+      for (std::size_t k = 0; k < n; ++k) shifted[k] = s.rates[k] - s.initial_rate;
+      pulse_rates = shifted;
+    }
+    if (checked_finite) {
+      superposition::convolve_finite_pulses(pulse_rates, lag, out, threads);
+    } else {
+      superposition::convolve_pulses(pulse_rates, lag, out, threads);
+    }
   } else {
+    std::vector<double> dq(n);
+    dq[0] = s.rates[0] - s.initial_rate;
+    for (std::size_t k = 1; k < n; ++k) dq[k] = s.rates[k] - s.rates[k - 1];
     lag_sums(dq, lag, out, threads);
   }
   // Result = lag sum + initial-rate term (the sum is the same in either order).
-  for (std::size_t i = 0; i < n; ++i) out[i] = out[i] + initial_term(i);
+  const double q0 = s.initial_rate;
+  if (clamp) {
+    for (std::size_t i = 0; i < n; ++i) out[i] = out[i] + initial_term(q0, initial[i], true);
+  } else {
+    for (std::size_t i = 0; i < n; ++i) out[i] = out[i] + q0 * initial[i];
+  }
 }
 
 void depletion(const Response& r, const UniformSchedule& s, std::span<double> out,

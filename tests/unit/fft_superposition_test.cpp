@@ -168,6 +168,29 @@ TEST(FftSuperposition, ShortSchedulesMatchEveryValue) {
   }
 }
 
+// The far lags (from 1024 on) summed as products across blocks up to 16
+// rows of 1024 and by transforms over the block index beyond: both sides
+// of the switch (17408 and 17409 steps), and a second group of eight rows
+// (9217 steps), for a near and a far well.
+TEST(FftSuperposition, FarLagsMatchOnBothSidesOfTheSwitchToColumns) {
+  for (std::size_t n : {9217, 17408, 17409}) {
+    for (const double xsqdif : {kNearWell, kFarWell}) {
+      const std::vector<double> rates = changing_every_step(n);
+      const std::vector<double> f = unit_response(xsqdif, n);
+      std::vector<double> out(n);
+      convolve_pulses(rates, f, out, 1);
+      std::vector<std::size_t> at = sample(n);
+      // Both sides of every row's start.
+      for (std::size_t start = 2048; start < n; start += 1024) {
+        for (std::size_t i : {start - 1, start, start + 1}) {
+          if (i < n) at.push_back(i);
+        }
+      }
+      expect_accurate(rates, f, out, at, std::to_string(n) + " steps, XSQDIF " + std::to_string(xsqdif));
+    }
+  }
+}
+
 TEST(FftSuperposition, SameBitsOnAnyNumberOfThreads) {
   const std::size_t n = 300007;
   const std::vector<double> rates = changing_every_step(n);

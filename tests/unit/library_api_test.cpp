@@ -291,6 +291,17 @@ TEST(LibrarySummaries, PeakFinalVolumesAndShare) {
   EXPECT_EQ(u.peak_time, 6.0);
   EXPECT_DOUBLE_EQ(u.pumped_volume, 12.0);
 
+  // Infinities are skipped for the peak as NaNs are, and a zero of either
+  // sign ties with the other (the first stays).
+  constexpr double kInf = std::numeric_limits<double>::infinity();
+  const double v_rates[] = {1, 1, 1, 1};
+  const double v_d[] = {-kInf, -0.0, kInf, 0.0};
+  const DepletionSummary v = summarize(UniformSchedule{1.0, v_rates}, v_d);
+  EXPECT_EQ(v.peak_time, 2.0);
+  EXPECT_TRUE(v.peak_depletion == 0.0 && std::signbit(v.peak_depletion));
+  const double w_d[] = {kNaN, kInf, -kInf, kNaN};
+  EXPECT_TRUE(std::isnan(summarize(UniformSchedule{1.0, v_rates}, w_d).peak_time));
+
   const DepletionSummary none = summarize(UniformSchedule{1.0, {}}, {});
   EXPECT_TRUE(std::isnan(none.peak_depletion) && std::isnan(none.depleted_share));
   EXPECT_EQ(none.pumped_volume, 0.0);
