@@ -91,16 +91,19 @@ void write_results(const RUNREC& rec, RunFiles& files, bool plot, unsigned threa
       if (plot) files.plot.write(t.plot[c]);
     }
   };
-  // Job r formats round r and, as its first task, writes round r - 1.
+  // Job r formats round r and, as its first task, writes round r - 1; job
+  // 0 cuts the old contents of the two files instead, one task each.
   const std::size_t rounds = (chunks + round - 1) / round;
   for (std::size_t r = 0; r <= rounds; ++r) {
     RoundTexts& now = texts[r % 2];
     const RoundTexts& before = texts[(r + 1) % 2];
     const std::size_t first = r * round;
     now.chunks = r < rounds ? std::min(round, chunks - first) : 0;
-    const std::size_t writes = r > 0 ? 1 : 0;
+    const std::size_t writes = r > 0 ? 1 : (plot ? 2 : 1);
     parallel_for(writes + now.chunks, threads, [&](std::size_t task) {
-      if (task < writes) {
+      if (r == 0 && task < writes) {
+        (task == 0 ? files.report : files.plot).prepare();
+      } else if (task < writes) {
         write(before);
       } else {
         format(now, first, task - writes);

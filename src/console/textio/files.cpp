@@ -244,13 +244,17 @@ void OutputFile::flush() {
   pending_.clear();
 }
 
+void OutputFile::prepare() {
+  if (replacing_ || !file_.is_open()) return;
+  cut_failed_ = file_.is_regular() && !file_.begin_replacing();
+  replacing_ = true;
+}
+
 // The first bytes written replace whatever the file held before; after a
 // failed write the file ends at the last byte that reached it.
 void OutputFile::put(std::string_view bytes) {
-  if (!replacing_) {
-    if (file_.is_regular() && !file_.begin_replacing()) throw write_failure(unit_, path_);
-    replacing_ = true;
-  }
+  prepare();
+  if (cut_failed_) throw write_failure(unit_, path_);
   if (!file_.write(bytes.data(), bytes.size())) {
     if (file_.is_regular()) file_.end_replacing();
     throw write_failure(unit_, path_);

@@ -132,6 +132,11 @@ class OutputFile {
   // Appends complete lines (with their line ends). A block of 64 KiB or
   // more goes to the system at once, without being copied.
   void write(std::string_view lines);
+  // Cuts the old contents now, for lines the caller is sure to write: the
+  // cut costs the system about a millisecond for a file of a megabyte (it
+  // frees every cached block), and may then run beside other work. A cut
+  // that fails is met by the first write, as if that write had made it.
+  void prepare();
   // Writes out what is pending and closes; a failed write is fatal.
   void close();
 
@@ -142,7 +147,8 @@ class OutputFile {
   platform::SystemFile file_;
   int unit_ = 0;
   std::string path_;
-  bool replacing_ = false;  // the first bytes have gone to the file
+  bool replacing_ = false;  // the old contents are cut (or the first bytes have gone out)
+  bool cut_failed_ = false;
   std::string pending_;
 };
 

@@ -90,17 +90,15 @@ bool SystemFile::write(const char* data, std::size_t size) {
   return true;
 }
 
-// The descriptor is at the start of the file from its open on, so the
-// writes go over the old bytes; the end then cuts what is left of them.
-bool SystemFile::begin_replacing() { return true; }
+// Cut to nothing before the first write, as the standard form does: a run
+// stopped from outside while writing (a kill, a power cut) leaves a file
+// that ends short, never the new bytes followed by an old run's tail, which
+// would read as a whole report. (Writing over the old bytes and cutting at
+// the end saved about 1 ms a file of 1.4 MB, the system freeing and
+// allocating again every cached block.)
+bool SystemFile::begin_replacing() { return ftruncate(descriptor_, 0) == 0; }
 
-bool SystemFile::end_replacing() {
-  const off_t end = lseek(descriptor_, 0, SEEK_CUR);
-  if (end < 0) return false;
-  struct stat st {};
-  if (fstat(descriptor_, &st) != 0) return false;
-  return st.st_size <= end || ftruncate(descriptor_, end) == 0;
-}
+bool SystemFile::end_replacing() { return true; }
 
 bool SystemFile::close() {
   if (descriptor_ < 0) return true;

@@ -71,11 +71,9 @@ class SystemFile {
   bool write(const char* data, std::size_t size);
   // A regular file's old contents give way to the bytes written from now
   // on: begin_replacing() before the first write, end_replacing() after the
-  // last one (or after a failed one), each false when it fails. Between the
-  // two the file holds the new bytes, under POSIX followed by what is left
-  // of the old ones (written over in place, which costs the system far less
-  // than freeing every cached block of the file and allocating it anew);
-  // after end_replacing() it ends at the last byte written.
+  // last one (or after a failed one), each false when it fails. The file is
+  // cut to nothing first, so at any moment it holds the new bytes written
+  // so far and nothing else.
   bool begin_replacing();
   bool end_replacing();
   // Closes; false when the system reports that pending data was lost.
