@@ -33,7 +33,7 @@ class WorkerPool {
  public:
   void run(std::size_t count, unsigned threads, const std::function<void(std::size_t)>& task) {
     std::lock_guard job(job_mutex_);
-    if (starter_.joinable()) starter_.join();
+    while (starting_.load()) starting_.wait(true);
     const std::uint32_t announced = generation_.load();
     const unsigned helpers = add_workers(threads - 1, announced);
     task_ = &task;
@@ -66,21 +66,29 @@ class WorkerPool {
 
   // Starts the workers of a job of `threads` threads on a thread of its
   // own, so that the caller goes on meanwhile; the next job waits for it.
+  // The starter is detached (a run that stops before its next job never
+  // waits for it) and says when it is done through `starting_`.
   void start(unsigned threads) {
     std::lock_guard job(job_mutex_);
-    if (starter_.joinable() || workers_ >= threads - 1) return;
+    if (starting_.load() || workers_ >= threads - 1) return;
+    starting_.store(true);
     try {
-      starter_ = std::thread([this, threads] { add_workers(threads - 1, generation_.load()); });
+      std::thread([this, threads] {
+        add_workers(threads - 1, generation_.load());
+        starting_.store(false);
+        starting_.notify_all();
+      }).detach();
     } catch (const std::system_error&) {
       // No thread to start them: the next job starts them itself.
+      starting_.store(false);
     }
   }
 
  private:
   static constexpr unsigned kSpins = 4096;
 
-  // Starts workers up to `helpers` (under job_mutex_, or on the starter
-  // while it is held off by starter_); returns how many there are, fewer
+  // Starts workers up to `helpers` (under job_mutex_, or on the starter,
+  // which jobs wait for); returns how many there are, fewer
   // when no more threads can be had (the process limit). A job then goes on
   // with the workers there are, down to the calling thread alone: which
   // thread runs a task changes nothing it computes. A new worker counts the
@@ -135,7 +143,7 @@ class WorkerPool {
 
   std::mutex job_mutex_;
   unsigned workers_ = 0;  // under job_mutex_, or by the starter
-  std::thread starter_;
+  std::atomic<bool> starting_{false};  // a starter is adding workers
   std::mutex error_mutex_;
   const std::function<void(std::size_t)>* task_ = nullptr;
   std::size_t count_ = 0;
