@@ -19,12 +19,6 @@ rillmark::ConsoleReadOptions options(bool exact_aquitard) {
   return o;
 }
 
-py::array_t<double> to_array(const std::vector<double>& v) {
-  py::array_t<double> out = new_array(v.size());
-  std::copy(v.begin(), v.end(), out.mutable_data());
-  return out;
-}
-
 }  // namespace
 
 void bind_console_file(py::module_& m) {
@@ -46,7 +40,7 @@ void bind_console_file(py::module_& m) {
       .def_readonly("initial_time_days", &P::initial_time_days)
       .def_readonly("initial_rate_cfs", &P::initial_rate_cfs)
       .def_readonly("date_labels", &P::date_labels)
-      .def_property_readonly("rates_cfs", [](const P& p) { return to_array(p.rates_cfs); })
+      .def_property_readonly("rates_cfs", [](const P& p) { return array_of(p.rates_cfs); })
       .def_readonly("exact_aquitard", &P::exact_aquitard)
       .def("solution", [](const P& p) { return SolutionHandle{p.solution()}; });
 
@@ -72,7 +66,7 @@ void bind_console_file(py::module_& m) {
           py::gil_scoped_release release;
           d = rillmark::console_depletion(p, threads);
         }
-        return to_array(d);
+        return array_of(d);
       },
       py::arg("problem"), py::arg("threads"));
   m.def("console_initial_depletion", &rillmark::console_initial_depletion, py::arg("problem"));

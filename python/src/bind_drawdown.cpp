@@ -155,63 +155,6 @@ rillmark::WardLoughLayer layer_of(const std::string& name) {
   throw std::invalid_argument("layer '" + name + "' is not 'lower' or 'upper'");
 }
 
-rillmark::SumMethod sum_method(const std::string& name) {
-  if (name == "automatic") return rillmark::SumMethod::automatic;
-  if (name == "direct") return rillmark::SumMethod::direct;
-  if (name == "fft") return rillmark::SumMethod::fft;
-  throw std::invalid_argument("sum method '" + name + "' is not 'automatic', 'direct' or 'fft'");
-}
-
-std::span<const double> span_of(const DoubleArray& a) { return {a.data(), static_cast<std::size_t>(a.size())}; }
-
-py::array_t<double> from_vector(const std::vector<double>& v) {
-  py::array_t<double> out = new_array(v.size());
-  std::copy(v.begin(), v.end(), out.mutable_data());
-  return out;
-}
-
-py::array_t<double> superpose_uniform(const rillmark::Response& r, const DoubleArray& rates, double step,
-                                      double initial_rate, double initial_time, unsigned threads,
-                                      const std::string& method) {
-  rillmark::UniformSchedule s{step, span_of(rates), initial_rate, initial_time};
-  rillmark::SuperpositionOptions o;
-  o.threads = threads;
-  o.method = sum_method(method);
-  py::array_t<double> out = new_array(static_cast<std::size_t>(rates.size()));
-  std::span<double> result(out.mutable_data(), static_cast<std::size_t>(rates.size()));
-  py::gil_scoped_release release;
-  rillmark::depletion(r, s, result, o);
-  return out;
-}
-
-py::array_t<double> superpose_changes(const rillmark::Response& r, const DoubleArray& times,
-                                      const DoubleArray& rates, double end, double initial_rate,
-                                      double initial_time, unsigned threads) {
-  if (times.size() != rates.size()) throw std::invalid_argument("times and rates differ in length");
-  rillmark::ChangeSchedule s{span_of(times), span_of(rates), end, initial_rate, initial_time};
-  std::vector<double> result;
-  {
-    py::gil_scoped_release release;
-    result = rillmark::depletion(r, s, threads);
-  }
-  return from_vector(result);
-}
-
-py::array_t<double> superpose_pulses(const rillmark::Response& r, const DoubleArray& starts, const DoubleArray& stops,
-                                     const DoubleArray& rates, const DoubleArray& times, unsigned threads) {
-  if (starts.size() != stops.size() || starts.size() != rates.size()) {
-    throw std::invalid_argument("starts, stops and rates of the pulses differ in length");
-  }
-  std::vector<rillmark::Pulse> pulses(static_cast<std::size_t>(starts.size()));
-  for (std::size_t k = 0; k < pulses.size(); ++k) pulses[k] = {starts.data()[k], stops.data()[k], rates.data()[k]};
-  std::vector<double> result;
-  {
-    py::gil_scoped_release release;
-    result = rillmark::depletion_at(r, pulses, span_of(times), threads);
-  }
-  return from_vector(result);
-}
-
 }  // namespace
 
 void bind_drawdown(py::module_& m) {

@@ -21,12 +21,6 @@
 
 namespace rillmark_python {
 
-py::array_t<double> array_of(const std::vector<double>& v) {
-  py::array_t<double> out = new_array(v.size());
-  std::copy(v.begin(), v.end(), out.mutable_data());
-  return out;
-}
-
 py::object array_or_none(const std::vector<double>& v) {
   if (v.empty()) return py::none();
   return array_of(v);

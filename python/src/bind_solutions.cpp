@@ -26,8 +26,10 @@ py::array_t<double> same_shape(const py::array& like) {
   return py::array_t<double>(shape);
 }
 
-// The fraction at every t, threads taking contiguous ranges.
-py::array_t<double> handle_fraction(const SolutionHandle& h, const DoubleArray& t, unsigned threads) {
+// work(t, out) over contiguous ranges of the times on the threads, into an
+// array of the shape of t, the GIL released.
+template <typename Work>
+py::array_t<double> over_times(const SolutionHandle& h, const DoubleArray& t, unsigned threads, const Work& work) {
   py::array_t<double> out = same_shape(t);
   const std::size_t n = static_cast<std::size_t>(t.size());
   const double* tp = t.data();
@@ -35,26 +37,24 @@ py::array_t<double> handle_fraction(const SolutionHandle& h, const DoubleArray& 
   {
     py::gil_scoped_release release;
     for_chunks(n, threads, elements_per_thread(h.solution), [&](std::size_t b, std::size_t e) {
-      rillmark::fraction(h.solution, std::span<const double>(tp + b, e - b), std::span<double>(op + b, e - b));
+      work(std::span<const double>(tp + b, e - b), std::span<double>(op + b, e - b));
     });
   }
   return out;
 }
 
+py::array_t<double> handle_fraction(const SolutionHandle& h, const DoubleArray& t, unsigned threads) {
+  return over_times(h, t, threads, [&](std::span<const double> ts, std::span<double> out) {
+    rillmark::fraction(h.solution, ts, out);
+  });
+}
+
 py::array_t<double> handle_aquitard_term(const SolutionHandle& h, const DoubleArray& t, unsigned threads) {
   const auto* s = std::get_if<rillmark::Hunt2003>(&h.solution);
   if (s == nullptr) throw std::invalid_argument("only the Hunt (2003) solution has an aquitard term");
-  py::array_t<double> out = same_shape(t);
-  const std::size_t n = static_cast<std::size_t>(t.size());
-  const double* tp = t.data();
-  double* op = out.mutable_data();
-  {
-    py::gil_scoped_release release;
-    for_chunks(n, threads, elements_per_thread(h.solution), [&](std::size_t b, std::size_t e) {
-      for (std::size_t i = b; i < e; ++i) op[i] = s->aquitard_term(tp[i]);
-    });
-  }
-  return out;
+  return over_times(h, t, threads, [&](std::span<const double> ts, std::span<double> out) {
+    for (std::size_t i = 0; i < ts.size(); ++i) out[i] = s->aquitard_term(ts[i]);
+  });
 }
 
 const char* handle_name(const SolutionHandle& h) {

@@ -16,10 +16,6 @@
 namespace rillmark_python {
 namespace {
 
-std::span<const double> span_of(const DoubleArray& a) {
-  return {a.data(), static_cast<std::size_t>(a.size())};
-}
-
 rillmark::SumMethod sum_method(const std::string& name) {
   if (name == "automatic") return rillmark::SumMethod::automatic;
   if (name == "direct") return rillmark::SumMethod::direct;
@@ -27,7 +23,9 @@ rillmark::SumMethod sum_method(const std::string& name) {
   throw std::invalid_argument("sum method '" + name + "' is not 'automatic', 'direct' or 'fft'");
 }
 
-py::array_t<double> depletion_uniform(const SolutionHandle& h, const DoubleArray& rates, double step,
+}  // namespace
+
+py::array_t<double> superpose_uniform(const rillmark::Response& r, const DoubleArray& rates, double step,
                                       double initial_rate, double initial_time, unsigned threads,
                                       const std::string& method) {
   rillmark::UniformSchedule s{step, span_of(rates), initial_rate, initial_time};
@@ -38,26 +36,25 @@ py::array_t<double> depletion_uniform(const SolutionHandle& h, const DoubleArray
   std::span<double> result(out.mutable_data(), static_cast<std::size_t>(rates.size()));
   {
     py::gil_scoped_release release;
-    rillmark::depletion(rillmark::Response(h.solution), s, result, o);
+    rillmark::depletion(r, s, result, o);
   }
   return out;
 }
 
-py::array_t<double> depletion_changes(const SolutionHandle& h, const DoubleArray& times, const DoubleArray& rates,
-                                      double end, double initial_rate, double initial_time, unsigned threads) {
+py::array_t<double> superpose_changes(const rillmark::Response& r, const DoubleArray& times,
+                                      const DoubleArray& rates, double end, double initial_rate,
+                                      double initial_time, unsigned threads) {
   if (times.size() != rates.size()) throw std::invalid_argument("times and rates differ in length");
   rillmark::ChangeSchedule s{span_of(times), span_of(rates), end, initial_rate, initial_time};
   std::vector<double> result;
   {
     py::gil_scoped_release release;
-    result = rillmark::depletion(rillmark::Response(h.solution), s, threads);
+    result = rillmark::depletion(r, s, threads);
   }
-  py::array_t<double> out = new_array(result.size());
-  std::copy(result.begin(), result.end(), out.mutable_data());
-  return out;
+  return array_of(result);
 }
 
-py::array_t<double> depletion_pulses(const SolutionHandle& h, const DoubleArray& starts, const DoubleArray& stops,
+py::array_t<double> superpose_pulses(const rillmark::Response& r, const DoubleArray& starts, const DoubleArray& stops,
                                      const DoubleArray& rates, const DoubleArray& times, unsigned threads) {
   if (starts.size() != stops.size() || starts.size() != rates.size()) {
     throw std::invalid_argument("starts, stops and rates of the pulses differ in length");
@@ -67,12 +64,12 @@ py::array_t<double> depletion_pulses(const SolutionHandle& h, const DoubleArray&
   std::vector<double> result;
   {
     py::gil_scoped_release release;
-    result = rillmark::depletion_at(rillmark::Response(h.solution), pulses, span_of(times), threads);
+    result = rillmark::depletion_at(r, pulses, span_of(times), threads);
   }
-  py::array_t<double> out = new_array(result.size());
-  std::copy(result.begin(), result.end(), out.mutable_data());
-  return out;
+  return array_of(result);
 }
+
+namespace {
 
 py::tuple summary_tuple(const rillmark::DepletionSummary& s) {
   return py::make_tuple(s.peak_depletion, s.peak_time, s.final_depletion, s.depleted_volume, s.pumped_volume,
@@ -96,11 +93,29 @@ py::tuple summarize_changes(const DoubleArray& times, double end, const DoubleAr
 }  // namespace
 
 void bind_superposition(py::module_& m) {
-  m.def("depletion_uniform", &depletion_uniform, py::arg("solution"), py::arg("rates"), py::arg("step"),
+  // A solution's depletion: the superposition of its own response.
+  m.def("depletion_uniform",
+        [](const SolutionHandle& h, const DoubleArray& rates, double step, double initial_rate, double initial_time,
+           unsigned threads, const std::string& method) {
+          return superpose_uniform(rillmark::Response(h.solution), rates, step, initial_rate, initial_time, threads,
+                                   method);
+        },
+        py::arg("solution"), py::arg("rates"), py::arg("step"),
         py::arg("initial_rate"), py::arg("initial_time"), py::arg("threads"), py::arg("method"));
-  m.def("depletion_changes", &depletion_changes, py::arg("solution"), py::arg("times"), py::arg("rates"),
+  m.def("depletion_changes",
+        [](const SolutionHandle& h, const DoubleArray& times, const DoubleArray& rates, double end,
+           double initial_rate, double initial_time, unsigned threads) {
+          return superpose_changes(rillmark::Response(h.solution), times, rates, end, initial_rate, initial_time,
+                                   threads);
+        },
+        py::arg("solution"), py::arg("times"), py::arg("rates"),
         py::arg("end"), py::arg("initial_rate"), py::arg("initial_time"), py::arg("threads"));
-  m.def("depletion_pulses", &depletion_pulses, py::arg("solution"), py::arg("starts"), py::arg("stops"),
+  m.def("depletion_pulses",
+        [](const SolutionHandle& h, const DoubleArray& starts, const DoubleArray& stops, const DoubleArray& rates,
+           const DoubleArray& times, unsigned threads) {
+          return superpose_pulses(rillmark::Response(h.solution), starts, stops, rates, times, threads);
+        },
+        py::arg("solution"), py::arg("starts"), py::arg("stops"),
         py::arg("rates"), py::arg("times"), py::arg("threads"));
   m.def("summarize_uniform", &summarize_uniform, py::arg("step"), py::arg("rates"), py::arg("depletion"));
   m.def("summarize_changes", &summarize_changes, py::arg("times"), py::arg("end"), py::arg("rates"),

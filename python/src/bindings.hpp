@@ -4,8 +4,12 @@
 #include <pybind11/pybind11.h>
 
 #include <cstddef>
+#include <span>
+#include <string>
+#include <vector>
 
 #include "rillmark/solutions.hpp"
+#include "rillmark/superposition.hpp"
 
 namespace rillmark_python {
 
@@ -23,6 +27,22 @@ struct SolutionHandle {
 
 // A new one-dimensional array of n doubles.
 py::array_t<double> new_array(std::size_t n);
+// A new one-dimensional array holding a copy of v.
+py::array_t<double> array_of(const std::vector<double>& v);
+// The values of a, without a copy.
+std::span<const double> span_of(const DoubleArray& a);
+
+// The superposition of a response over uniform steps (method "automatic",
+// "direct" or "fft"), over rates changing at given times, and of pulses at
+// given times, each with the GIL released.
+py::array_t<double> superpose_uniform(const rillmark::Response& r, const DoubleArray& rates, double step,
+                                      double initial_rate, double initial_time, unsigned threads,
+                                      const std::string& method);
+py::array_t<double> superpose_changes(const rillmark::Response& r, const DoubleArray& times,
+                                      const DoubleArray& rates, double end, double initial_rate,
+                                      double initial_time, unsigned threads);
+py::array_t<double> superpose_pulses(const rillmark::Response& r, const DoubleArray& starts, const DoubleArray& stops,
+                                     const DoubleArray& rates, const DoubleArray& times, unsigned threads);
 
 void bind_errors(py::module_& m);
 void bind_solutions(py::module_& m);

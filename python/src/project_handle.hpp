@@ -22,7 +22,6 @@ inline constexpr std::size_t kSummaryFields = 6;
 void put_summary(double* row, const rillmark::DepletionSummary& s);
 rillmark::DepletionSummary summary_of(const double* row);
 
-py::array_t<double> array_of(const std::vector<double>& v);
 // None for an empty vector (zeros).
 py::object array_or_none(const std::vector<double>& v);
 // A copy of a one-dimensional array, or an empty vector for None.
