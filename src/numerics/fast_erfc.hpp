@@ -26,6 +26,8 @@
 #include <cstdint>
 #include <limits>
 
+#include "base/platform.hpp"
+
 namespace rillmark::fast {
 namespace detail {
 
@@ -62,42 +64,31 @@ inline constexpr double kG[29] = {
     6.714920393601979e-12,
 };
 
-// Horner's rule in s^4 for the four polynomials of the coefficients of
-// each residue of the power mod 4, G = (P0 + s P1) + s^2 (P2 + s P3): four
-// independent chains of 7 steps instead of one of 28, written out so that
-// a loop calling it has no inner loop and vectorises.
+// The polynomial of the coefficients of residue J of the power mod 4,
+// P_J(u) = kG[J] + kG[J + 4] u + ... (u = s^4), by Horner's rule from the
+// top coefficient (kG[28] for J = 0, kG[24 + J] for the others). The loop
+// has a fixed count and is unrolled, so that a loop calling it has no inner
+// loop and vectorises.
+template <int J>
+inline constexpr int kTop = J == 0 ? 28 : 24 + J;
+
+template <int J>
+inline double residue_polynomial(double u) {
+  double p = kG[kTop<J>];
+RILLMARK_UNROLL_8
+  for (int k = kTop<J> - 4; k >= J; k -= 4) p = p * u + kG[k];
+  return p;
+}
+
+// G = (P0 + s P1) + s^2 (P2 + s P3): four independent chains of at most 7
+// steps instead of one of 28.
 inline double g_of(double s) {
   const double s2 = s * s;
   const double s4 = s2 * s2;
-  double p0 = kG[28];
-  p0 = p0 * s4 + kG[24];
-  p0 = p0 * s4 + kG[20];
-  p0 = p0 * s4 + kG[16];
-  p0 = p0 * s4 + kG[12];
-  p0 = p0 * s4 + kG[8];
-  p0 = p0 * s4 + kG[4];
-  p0 = p0 * s4 + kG[0];
-  double p1 = kG[25];
-  p1 = p1 * s4 + kG[21];
-  p1 = p1 * s4 + kG[17];
-  p1 = p1 * s4 + kG[13];
-  p1 = p1 * s4 + kG[9];
-  p1 = p1 * s4 + kG[5];
-  p1 = p1 * s4 + kG[1];
-  double p2 = kG[26];
-  p2 = p2 * s4 + kG[22];
-  p2 = p2 * s4 + kG[18];
-  p2 = p2 * s4 + kG[14];
-  p2 = p2 * s4 + kG[10];
-  p2 = p2 * s4 + kG[6];
-  p2 = p2 * s4 + kG[2];
-  double p3 = kG[27];
-  p3 = p3 * s4 + kG[23];
-  p3 = p3 * s4 + kG[19];
-  p3 = p3 * s4 + kG[15];
-  p3 = p3 * s4 + kG[11];
-  p3 = p3 * s4 + kG[7];
-  p3 = p3 * s4 + kG[3];
+  const double p0 = residue_polynomial<0>(s4);
+  const double p1 = residue_polynomial<1>(s4);
+  const double p2 = residue_polynomial<2>(s4);
+  const double p3 = residue_polynomial<3>(s4);
   return (p0 + s * p1) + s2 * (p2 + s * p3);
 }
 
@@ -157,101 +148,21 @@ inline double exp_two_part(double hi, double lo) {
   return y < kLowest ? 0.0 : (y > kHighest ? kInfinity : scaled);
 }
 
-// The four polynomials P_j(u) of g_of (coefficients kG[j], kG[j+4], ...,
-// u = s^4) at x and y, with the divided difference P_j[x, y] run beside
-// Horner's rule (P[x, y] = P'[x, y] x + P'(y) for P = P' u + c), written out.
+// P_J (as residue_polynomial) at x and y, with the divided difference
+// P_J[x, y] run beside Horner's rule (P[x, y] = P'[x, y] x + P'(y) for
+// P = P' u + c).
 struct AtTwo {
   double at_x, at_y, divided;
 };
-inline AtTwo residue_polynomial_0(double x, double y) {
-  double px = kG[28], py = kG[28], d = 0.0;
-  d = d * x + py;
-  px = px * x + kG[24];
-  py = py * y + kG[24];
-  d = d * x + py;
-  px = px * x + kG[20];
-  py = py * y + kG[20];
-  d = d * x + py;
-  px = px * x + kG[16];
-  py = py * y + kG[16];
-  d = d * x + py;
-  px = px * x + kG[12];
-  py = py * y + kG[12];
-  d = d * x + py;
-  px = px * x + kG[8];
-  py = py * y + kG[8];
-  d = d * x + py;
-  px = px * x + kG[4];
-  py = py * y + kG[4];
-  d = d * x + py;
-  px = px * x + kG[0];
-  py = py * y + kG[0];
-  return {px, py, d};
-}
-inline AtTwo residue_polynomial_1(double x, double y) {
-  double px = kG[25], py = kG[25], d = 0.0;
-  d = d * x + py;
-  px = px * x + kG[21];
-  py = py * y + kG[21];
-  d = d * x + py;
-  px = px * x + kG[17];
-  py = py * y + kG[17];
-  d = d * x + py;
-  px = px * x + kG[13];
-  py = py * y + kG[13];
-  d = d * x + py;
-  px = px * x + kG[9];
-  py = py * y + kG[9];
-  d = d * x + py;
-  px = px * x + kG[5];
-  py = py * y + kG[5];
-  d = d * x + py;
-  px = px * x + kG[1];
-  py = py * y + kG[1];
-  return {px, py, d};
-}
-inline AtTwo residue_polynomial_2(double x, double y) {
-  double px = kG[26], py = kG[26], d = 0.0;
-  d = d * x + py;
-  px = px * x + kG[22];
-  py = py * y + kG[22];
-  d = d * x + py;
-  px = px * x + kG[18];
-  py = py * y + kG[18];
-  d = d * x + py;
-  px = px * x + kG[14];
-  py = py * y + kG[14];
-  d = d * x + py;
-  px = px * x + kG[10];
-  py = py * y + kG[10];
-  d = d * x + py;
-  px = px * x + kG[6];
-  py = py * y + kG[6];
-  d = d * x + py;
-  px = px * x + kG[2];
-  py = py * y + kG[2];
-  return {px, py, d};
-}
-inline AtTwo residue_polynomial_3(double x, double y) {
-  double px = kG[27], py = kG[27], d = 0.0;
-  d = d * x + py;
-  px = px * x + kG[23];
-  py = py * y + kG[23];
-  d = d * x + py;
-  px = px * x + kG[19];
-  py = py * y + kG[19];
-  d = d * x + py;
-  px = px * x + kG[15];
-  py = py * y + kG[15];
-  d = d * x + py;
-  px = px * x + kG[11];
-  py = py * y + kG[11];
-  d = d * x + py;
-  px = px * x + kG[7];
-  py = py * y + kG[7];
-  d = d * x + py;
-  px = px * x + kG[3];
-  py = py * y + kG[3];
+template <int J>
+inline AtTwo residue_polynomial_at_two(double x, double y) {
+  double px = kG[kTop<J>], py = kG[kTop<J>], d = 0.0;
+RILLMARK_UNROLL_8
+  for (int k = kTop<J> - 4; k >= J; k -= 4) {
+    d = d * x + py;
+    px = px * x + kG[k];
+    py = py * y + kG[k];
+  }
   return {px, py, d};
 }
 
@@ -266,10 +177,10 @@ struct ValueAndDivided {
 inline ValueAndDivided g_and_divided_difference(double a, double b) {
   const double a2 = a * a, b2 = b * b;
   const double a4 = a2 * a2, b4 = b2 * b2;
-  const AtTwo p0 = residue_polynomial_0(a4, b4);
-  const AtTwo p1 = residue_polynomial_1(a4, b4);
-  const AtTwo p2 = residue_polynomial_2(a4, b4);
-  const AtTwo p3 = residue_polynomial_3(a4, b4);
+  const AtTwo p0 = residue_polynomial_at_two<0>(a4, b4);
+  const AtTwo p1 = residue_polynomial_at_two<1>(a4, b4);
+  const AtTwo p2 = residue_polynomial_at_two<2>(a4, b4);
+  const AtTwo p3 = residue_polynomial_at_two<3>(a4, b4);
   const double even_divided = (a2 + b2) * (p0.divided + b2 * p2.divided) + p2.at_x;
   const double odd_divided = (a2 + b2) * (p1.divided + b2 * p3.divided) + p3.at_x;
   const double odd_at_a = p1.at_x + a2 * p3.at_x;
