@@ -68,6 +68,20 @@ void append_number(std::string& out, double v) {
   }
 }
 
+void append_split_row(std::string& row, const std::string& id, const std::string& label, double existing,
+                      double proposed) {
+  row += csv_field(id);
+  row += ',';
+  row += label;
+  row += ',';
+  append_number(row, existing);
+  row += ',';
+  append_number(row, proposed);
+  row += ',';
+  append_number(row, existing + proposed);
+  row += '\n';
+}
+
 std::vector<std::string> step_labels(const Project& p) {
   const bool dates = p.start % 86400 == 0 && p.step % 86400 == 0;
   std::vector<std::string> labels;
@@ -89,16 +103,7 @@ void write_stream_depletion(std::ostream& out, const Project& p, const ProjectRe
       const double e = t.existing.empty() ? 0.0 : t.existing[k];
       const double q = t.proposed.empty() ? 0.0 : t.proposed[k];
       row.clear();
-      row += csv_field(p.streams[s].id);
-      row += ',';
-      row += labels[k];
-      row += ',';
-      append_number(row, e);
-      row += ',';
-      append_number(row, q);
-      row += ',';
-      append_number(row, e + q);
-      row += '\n';
+      append_split_row(row, p.streams[s].id, labels[k], e, q);
       out << row;
     }
   }

@@ -14,6 +14,10 @@ namespace rillmark::project {
 
 // The shortest text that reads back to `v`; "NaN", "Infinity", "-Infinity".
 void append_number(std::string& out, double v);
+// One row of a table of existing, proposed and all: `id,label,e,q,e+q` and
+// the line end.
+void append_split_row(std::string& row, const std::string& id, const std::string& label, double existing,
+                      double proposed);
 
 // The date label of each step of the axis: dates when the axis starts at
 // midnight and steps whole days, date-times otherwise.

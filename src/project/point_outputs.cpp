@@ -29,16 +29,7 @@ void write_point_drawdown(std::ostream& out, const Project& p, const std::vector
     for (std::size_t i = 0; i < p.steps; ++i) {
       const double e = d[k].existing[i], q = d[k].proposed[i];
       row.clear();
-      row += csv_field(p.observation_points[k].id);
-      row += ',';
-      row += labels[i];
-      row += ',';
-      append_number(row, e);
-      row += ',';
-      append_number(row, q);
-      row += ',';
-      append_number(row, e + q);
-      row += '\n';
+      append_split_row(row, p.observation_points[k].id, labels[i], e, q);
       out << row;
     }
   }
