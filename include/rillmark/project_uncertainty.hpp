@@ -38,7 +38,7 @@
 #include <vector>
 
 #include "rillmark/project.hpp"
-#include "uncertainty/block_plan.hpp"
+#include "rillmark/block_plan.hpp"
 
 namespace rillmark {
 

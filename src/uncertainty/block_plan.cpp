@@ -1,4 +1,4 @@
-#include "uncertainty/block_plan.hpp"
+#include "rillmark/block_plan.hpp"
 
 #include <algorithm>
 #include <stdexcept>

@@ -10,7 +10,7 @@
 #include <span>
 #include <vector>
 
-#include "uncertainty/block_plan.hpp"
+#include "rillmark/block_plan.hpp"
 
 namespace rillmark {
 

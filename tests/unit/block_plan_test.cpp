@@ -10,7 +10,7 @@
 
 #include "numerics/counter_random.hpp"
 #include "numerics/distributions.hpp"
-#include "uncertainty/block_plan.hpp"
+#include "rillmark/block_plan.hpp"
 #include "uncertainty/ordered_fold.hpp"
 #include "uncertainty/property_draw.hpp"
 
