@@ -97,21 +97,49 @@ RILLMARK_UNROLL_8
   }
 }
 
+// The threads for a schedule of n steps: handing work to a worker costs
+// about what 4096 steps cost to compute (the pool's workers watch for the
+// next job a while before they sleep), so fewer for shorter schedules (the
+// values stay the same). Measured at 10^5 steps on 15 cores: 4096 steps a
+// thread 0.8-1.2 ms, 16384 (6 threads) 1.6-2.1 ms, 2048 no better than 4096.
+unsigned spread(std::size_t n, unsigned threads) {
+  if (threads == 0) threads = hardware_threads();
+  return static_cast<unsigned>(std::clamp<std::size_t>(n / kStepsPerThread, 1, threads));
+}
+
 // pulse[j] = F((j + 1) dt) - F(j dt) for j < n: exact wherever F at most
-// doubles over a step (Sterbenz), so the pulses telescope back to F.
-AlignedArray<double> pulses(std::span<const double> unit_response, std::size_t n) {
+// doubles over a step (Sterbenz), so the pulses telescope back to F. In
+// chunks on the threads (a pass over 10^6 values on one thread was a fifth
+// of the whole on 15 cores).
+AlignedArray<double> pulses(std::span<const double> unit_response, std::size_t n, unsigned threads) {
   AlignedArray<double> pulse = aligned_reals(n);
-  pulse[0] = unit_response[0];
-  for (std::size_t j = 1; j < n; ++j) pulse[j] = unit_response[j] - unit_response[j - 1];
+  parallel_for((n + kChunk - 1) / kChunk, threads, [&](std::size_t c) {
+    const std::size_t a = c * kChunk;
+    const std::size_t b = std::min(n, a + kChunk);
+    for (std::size_t j = a; j < b; ++j) pulse[j] = j == 0 ? unit_response[0] : unit_response[j] - unit_response[j - 1];
+  });
   return pulse;
 }
 
 // The first value not finite, of the rates, then of the responses, is
-// refused.
-void check_finite(std::span<const double> rates, std::span<const double> unit_response, std::size_t n) {
-  if (const std::size_t i = first_not_finite(rates.data(), 0, n); i < n) refuse("rates", i, rates[i]);
-  if (const std::size_t i = first_not_finite(unit_response.data(), 0, n); i < n) {
-    refuse("unit_response", i, unit_response[i]);
+// refused; the chunks are searched on the threads.
+void check_finite(std::span<const double> rates, std::span<const double> unit_response, std::size_t n,
+                  unsigned threads) {
+  const std::size_t chunks = (n + kChunk - 1) / kChunk;
+  std::vector<std::size_t> bad_rate(chunks), bad_response(chunks);
+  parallel_for(chunks, threads, [&](std::size_t c) {
+    const std::size_t a = c * kChunk;
+    const std::size_t b = std::min(n, a + kChunk);
+    bad_rate[c] = first_not_finite(rates.data(), a, b);
+    bad_response[c] = first_not_finite(unit_response.data(), a, b);
+  });
+  for (std::size_t c = 0; c < chunks; ++c) {
+    if (bad_rate[c] < std::min(n, (c + 1) * kChunk)) refuse("rates", bad_rate[c], rates[bad_rate[c]]);
+  }
+  for (std::size_t c = 0; c < chunks; ++c) {
+    if (bad_response[c] < std::min(n, (c + 1) * kChunk)) {
+      refuse("unit_response", bad_response[c], unit_response[bad_response[c]]);
+    }
   }
 }
 
@@ -128,15 +156,8 @@ void convolve(std::span<const double> rates, std::span<const double> unit_respon
               unsigned threads) {
   const std::size_t n = out.size();
   if (n == 0) return;
-  if (threads == 0) threads = hardware_threads();
-  // Handing work to a worker costs about what 4096 steps cost to compute
-  // (the pool's workers watch for the next job a while before they sleep);
-  // fewer threads for shorter schedules (the values stay the same).
-  // Measured at 10^5 steps on 15 cores: 4096 steps a thread 0.8-1.2 ms,
-  // 16384 (6 threads) 1.6-2.1 ms, 2048 no better than 4096.
-  threads = static_cast<unsigned>(std::clamp<std::size_t>(n / kStepsPerThread, 1, threads));
-
-  AlignedArray<double> pulse = pulses(unit_response, n);
+  threads = spread(n, threads);
+  AlignedArray<double> pulse = pulses(unit_response, n, threads);
   const std::size_t chunks = (n + kChunk - 1) / kChunk;
 
   // The levels of lag blocks, each with a contribution of its own.
@@ -205,7 +226,7 @@ void convolve(std::span<const double> rates, std::span<const double> unit_respon
 void convolve_pulses(std::span<const double> rates, std::span<const double> unit_response,
                      std::span<double> out, unsigned threads) {
   check_sizes(rates, unit_response, out.size());
-  check_finite(rates, unit_response, out.size());
+  check_finite(rates, unit_response, out.size(), spread(out.size(), threads));
   convolve(rates, unit_response, out, threads);
 }
 
