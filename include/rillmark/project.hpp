@@ -274,12 +274,13 @@ class ProjectSink {
     (void)block;
     return {};
   }
-  // Called in block order, one call at a time.
+  // Called in block order, one call at a time, when the sink wants series.
   virtual void commit(std::size_t block, std::string&& encoded) {
     (void)block;
     (void)encoded;
   }
-  // Called after each commit, from the same thread.
+  // Called as pairs are done, one call at a time (after each commit when
+  // the sink wants series).
   virtual void progress(std::size_t pairs_done, std::size_t pairs_total) {
     (void)pairs_done;
     (void)pairs_total;

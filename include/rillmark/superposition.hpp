@@ -9,6 +9,7 @@
 //
 // The depletion carries the unit of the rates.
 #include <functional>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -84,6 +85,31 @@ std::vector<double> depletion(const Response& r, const UniformSchedule& s,
                               const SuperpositionOptions& o = {});
 void depletion(const Response& r, const UniformSchedule& s, std::span<double> out,
                const SuperpositionOptions& o = {});
+
+// A uniform schedule prepared for the depletion of several responses over
+// it (a well's pumping against the response of each stream of a project):
+// what depends on the rates alone (their finiteness, their count of
+// changes, and the transforms of the FFT sums, about 45 complex values a
+// step) is made on first need and kept for the next response, so that each
+// further response costs its own terms only. depletion() over it gives the
+// bits of depletion() over the schedule itself, on any thread count. The
+// rates must outlive it; it is used by one call at a time. Throws as
+// depletion() does for a bad step or initial time.
+class PreparedSchedule {
+ public:
+  explicit PreparedSchedule(const UniformSchedule& s);
+  ~PreparedSchedule();
+  PreparedSchedule(PreparedSchedule&&) noexcept;
+  PreparedSchedule& operator=(PreparedSchedule&&) noexcept;
+  const UniformSchedule& schedule() const;
+
+  struct State;
+
+ private:
+  friend void depletion(const Response&, PreparedSchedule&, std::span<double>, const struct SuperpositionOptions&);
+  std::unique_ptr<State> state_;
+};
+void depletion(const Response& r, PreparedSchedule& s, std::span<double> out, const SuperpositionOptions& o = {});
 
 // Rates changing at arbitrary times.
 struct ChangeSchedule {

@@ -1,36 +1,20 @@
-// The run of a project: blocks of pairs computed on worker threads, and
-// added strictly in block order by whichever thread holds the commit, into
-// the partial of their chunk, each chunk then into the totals. A worker may
-// run ahead of the commit by at most a window of blocks, so the blocks
-// waiting to be added (and their encoded series) stay bounded however many
-// pairs there are.
+// The run of a project in pair order: blocks of pairs computed on worker
+// threads, and added strictly in block order into the partial of their
+// chunk, each chunk then into the totals.
 #include <algorithm>
-#include <condition_variable>
-#include <exception>
 #include <functional>
 #include <map>
-#include <mutex>
-#include <thread>
 
+#include "project/ordered_tasks.hpp"
+#include "project/run_by_well.hpp"
+#include "project/stream_sums.hpp"
 #include "rillmark/project.hpp"
 
 namespace rillmark {
 
 namespace {
 
-// Adds `part` into `total` element by element; an empty vector is zeros.
-void add_into(std::vector<double>& total, const std::vector<double>& part, std::size_t n) {
-  if (part.empty()) return;
-  if (total.empty()) total.assign(n, 0.0);
-  for (std::size_t k = 0; k < n; ++k) total[k] += part[k];
-}
-
-void add_totals(StreamTotals& into, const StreamTotals& part, std::size_t n) {
-  add_into(into.existing, part.existing, n);
-  add_into(into.proposed, part.proposed, n);
-  add_into(into.existing_rates, part.existing_rates, n);
-  add_into(into.proposed_rates, part.proposed_rates, n);
-}
+using project::add_totals;
 
 // Partial totals of the streams a block or chunk touches.
 using Partial = std::map<std::size_t, StreamTotals>;
@@ -69,26 +53,11 @@ BlockResult run_block(const Project& p, std::size_t block, SumMethod method, Pro
     const UniformSchedule schedule{step, rates};
     depletion(Response(p.solution(pair)), schedule, series, options);
 
-    StreamTotals& t = result.partial[pair.stream];
-    const bool existing = p.wells[pair.well].status == WellStatus::existing;
-    std::vector<double>& depl = existing ? t.existing : t.proposed;
-    std::vector<double>& apportioned = existing ? t.existing_rates : t.proposed_rates;
-    if (depl.empty()) {
-      depl.assign(n, 0.0);
-      apportioned.assign(n, 0.0);
-    }
     // The pair's share of the well's depletion and rates, added into the
-    // stream's sums of the block in one pass.
-    const double fraction = pair.fraction;
-    double* d = depl.data();
-    double* a = apportioned.data();
-    double* v = series.data();
-    const double* q = rates.data();
-    for (std::size_t k = 0; k < n; ++k) {
-      v[k] *= fraction;
-      d[k] += v[k];
-      a[k] += fraction * q[k];
-    }
+    // stream's sums of the block.
+    for (double& v : series) v *= pair.fraction;
+    project::add_share(result.partial[pair.stream], p.wells[pair.well].status == WellStatus::existing, pair.fraction,
+                       series.data(), rates.data(), n);
     result.summaries.push_back(summarize(schedule, series));
     if (keep_series) views.push_back({i, series});
   }
@@ -100,69 +69,10 @@ BlockResult run_block(const Project& p, std::size_t block, SumMethod method, Pro
 // `commit` with each in block order, one call at a time.
 void run_blocks(const Project& p, std::size_t first, std::size_t last, unsigned threads, SumMethod method,
                 ProjectSink* sink, const std::function<void(BlockResult&&)>& commit) {
-  if (threads == 0) threads = std::max(1u, std::thread::hardware_concurrency());
-  threads = static_cast<unsigned>(std::min<std::size_t>(threads, std::max<std::size_t>(last - first, 1)));
-  const std::size_t window = 2 * static_cast<std::size_t>(threads) + 2;
-
-  std::mutex m;
-  std::condition_variable cv;
-  std::map<std::size_t, BlockResult> ready;
-  std::size_t next_block = first, next_commit = first;
-  bool committing = false;
-  std::exception_ptr error;
-
-  auto worker = [&] {
-    std::unique_lock lock(m);
-    for (;;) {
-      cv.wait(lock, [&] { return error || next_block >= last || next_block < next_commit + window; });
-      if (error || next_block >= last) return;
-      const std::size_t b = next_block++;
-      lock.unlock();
-      BlockResult r;
-      try {
-        r = run_block(p, b, method, sink);
-      } catch (...) {
-        lock.lock();
-        if (!error) error = std::current_exception();
-        cv.notify_all();
-        return;
-      }
-      lock.lock();
-      ready.emplace(b, std::move(r));
-      if (committing) continue;
-      committing = true;
-      while (!error) {
-        const auto it = ready.find(next_commit);
-        if (it == ready.end()) break;
-        BlockResult next = std::move(it->second);
-        ready.erase(it);
-        lock.unlock();
-        try {
-          commit(std::move(next));
-        } catch (...) {
-          lock.lock();
-          if (!error) error = std::current_exception();
-          break;
-        }
-        lock.lock();
-        ++next_commit;
-        cv.notify_all();
-      }
-      committing = false;
-      cv.notify_all();
-    }
-  };
-
-  std::vector<std::thread> pool;
-  try {
-    for (unsigned t = 1; t < threads; ++t) pool.emplace_back(worker);
-  } catch (...) {
-    std::lock_guard lock(m);
-    error = std::current_exception();
-  }
-  worker();
-  for (std::thread& t : pool) t.join();
-  if (error) std::rethrow_exception(error);
+  project::run_in_order<BlockResult>(
+      first, last, threads, [] { return 0; },
+      [&](std::size_t b, int) { return run_block(p, b, method, sink); },
+      [&](std::size_t, BlockResult&& r) { commit(std::move(r)); });
 }
 
 ChunkResult to_chunk_result(std::size_t chunk, Partial&& partial, std::vector<DepletionSummary>&& summaries) {
@@ -210,6 +120,8 @@ void add_chunk(const Project& p, ProjectResults& r, ChunkResult&& c) {
 }
 
 ProjectResults run(const Project& p, const ProjectRunOptions& o, ProjectSink* sink) {
+  // Without pair series to write in pair order, well by well: the same bits.
+  if (!(sink && sink->wants_series())) return project::run_by_well(p, o, sink);
   ProjectResults results = empty_results(p);
   const std::size_t blocks = block_count(p);
   Partial chunk_partial;

@@ -20,19 +20,55 @@ std::size_t power_of_two_at_least(std::size_t x) {
   return p;
 }
 
+std::size_t row_count(std::size_t n, std::size_t start, std::size_t block) {
+  return (n + block - 1) / block - start / block;
+}
+
+// Row r of `values` (count of them) times `scale` zero-padded to 2 L,
+// transformed into `row` through `real` (2 L values); the bins past L of
+// the slot are 0.
+void transform_row(const RealTransform& transform, const double* values, std::size_t count, std::size_t block,
+                   std::size_t r, double scale, double* real, Complex* row) {
+  const std::size_t a = r * block;
+  const std::size_t b = std::min(count, a + block);
+  for (std::size_t j = a; j < b; ++j) real[j - a] = values[j] * scale;
+  std::fill(real + (b - a), real + 2 * block, 0.0);
+  transform.forward(real, row);
+  std::fill(row + block + 1, row + slot_size(block), Complex(0.0, 0.0));
+}
+
 }  // namespace
+
+// The rates' scale is 1 (the lags carry the transforms' factors).
+AlignedArray<Complex> far_rate_rows(const double* rates, std::size_t n, std::size_t start, std::size_t block,
+                                    unsigned threads) {
+  const std::size_t rows = row_count(n, start, block);
+  const std::size_t slot = slot_size(block);
+  AlignedArray<Complex> out = aligned_complexes(rows * slot);
+  const RealTransform transform(2 * block);
+  parallel_for((rows + FarLags::kRowsPerTask - 1) / FarLags::kRowsPerTask, threads, [&](std::size_t task) {
+    AlignedArray<double> real = aligned_reals(2 * block);
+    const std::size_t first = task * FarLags::kRowsPerTask;
+    for (std::size_t r = first; r < std::min(rows, first + FarLags::kRowsPerTask); ++r) {
+      transform_row(transform, rates, n - start, block, r, 1.0, real.get(), out.get() + r * slot);
+    }
+  });
+  return out;
+}
 
 // Rate blocks and lag blocks that reach a value below n: `rows` of each;
 // their products fill output rows 0 .. 2 rows - 2, of which the first
 // `rows` are kept, so columns of 2 rows - 1 or more never wrap.
-FarLags::FarLags(const double* rates, const double* pulse, std::size_t n, std::size_t start, std::size_t block)
-    : rates_(rates), pulse_(pulse), n_(n), start_(start), block_(block),
-      rows_((n + block - 1) / block - start / block), columns_(power_of_two_at_least(2 * rows_ - 1)),
-      slot_(slot_size(block)), row_groups_((rows_ + kRowsPerTask - 1) / kRowsPerTask),
-      products_(rows_ <= kDirectRows), row_transform_(2 * block),
-      column_transform_(products_ ? 1 : columns_, 1), column_batch_(products_ ? 1 : columns_, kGroup),
-      rate_rows_(aligned_complexes(rows_ * slot_)),
-      lag_rows_(aligned_complexes(rows_ * slot_)), within_(aligned_reals(rows_ * 2 * block)) {}
+FarLags::FarLags(const double* rates, const double* pulse, std::size_t n, std::size_t start, std::size_t block,
+                 const Complex* rate_rows)
+    : rates_(rates), pulse_(pulse), n_(n), start_(start), block_(block), rows_(row_count(n, start, block)),
+      columns_(power_of_two_at_least(2 * rows_ - 1)), slot_(slot_size(block)),
+      row_groups_((rows_ + kRowsPerTask - 1) / kRowsPerTask), products_(rows_ <= kDirectRows),
+      given_rate_rows_(rate_rows), row_transform_(2 * block), column_transform_(products_ ? 1 : columns_, 1),
+      column_batch_(products_ ? 1 : columns_, kGroup),
+      rate_rows_(rate_rows && products_ ? nullptr : aligned_complexes(rows_ * slot_)),
+      rate_rows_in_use_(rate_rows_ ? rate_rows_.get() : rate_rows), lag_rows_(aligned_complexes(rows_ * slot_)),
+      within_(aligned_reals(rows_ * 2 * block)) {}
 
 // Row r = the spectrum of values[r L .. min((r + 1) L, n - start)) times a
 // scale, zero-padded to 2 L; the bins past L of each slot are 0. The
@@ -42,22 +78,19 @@ FarLags::FarLags(const double* rates, const double* pulse, std::size_t n, std::s
 void FarLags::transform_rows(std::size_t task) {
   const std::size_t L = block_;
   const bool lags = task >= row_groups_;
+  const std::size_t first = (lags ? task - row_groups_ : task) * kRowsPerTask;
+  const std::size_t last = std::min(rows_, first + kRowsPerTask);
+  if (!lags && given_rate_rows_) {
+    // Copied only where the columns will overwrite them.
+    if (rate_rows_) std::copy(given_rate_rows_ + first * slot_, given_rate_rows_ + last * slot_, rate_rows_.get() + first * slot_);
+    return;
+  }
   const double* values = lags ? pulse_ + start_ : rates_;
   const double across = products_ ? 1.0 : static_cast<double>(columns_);
   const double scale = lags ? 1.0 / (2.0 * static_cast<double>(L) * across) : 1.0;
   Complex* rows = lags ? lag_rows_.get() : rate_rows_.get();
-  const std::size_t count = n_ - start_;
   AlignedArray<double> real = aligned_reals(2 * L);
-  const std::size_t first = (lags ? task - row_groups_ : task) * kRowsPerTask;
-  for (std::size_t r = first; r < std::min(rows_, first + kRowsPerTask); ++r) {
-    const std::size_t a = r * L;
-    const std::size_t b = std::min(count, a + L);
-    for (std::size_t j = a; j < b; ++j) real[j - a] = values[j] * scale;
-    std::fill(real.get() + (b - a), real.get() + 2 * L, 0.0);
-    Complex* row = rows + r * slot_;
-    row_transform_.forward(real.get(), row);
-    std::fill(row + L + 1, row + slot_, Complex(0.0, 0.0));
-  }
+  for (std::size_t r = first; r < last; ++r) transform_row(row_transform_, values, n_ - start_, L, r, scale, real.get(), rows + r * slot_);
 }
 
 // Across the blocks, bin by bin: the products' spectra replace the rate
@@ -137,7 +170,7 @@ void FarLags::inverse(std::size_t k, double* before) {
       a.clear();
       b.clear();
       for (std::size_t q = 0; q <= r; ++q) {
-        a.push_back(rate_rows_.get() + (r - q) * slot_);
+        a.push_back(rate_rows_in_use_ + (r - q) * slot_);
         b.push_back(lag_rows_.get() + q * slot_);
       }
       multiply_accumulate(a.data(), b.data(), r + 1, L + 1, spectrum.get());

@@ -28,6 +28,9 @@ namespace rillmark::superposition {
 // The work, in this order: the row tasks (any thread), columns() (which
 // spreads its work itself), then the row groups back within the blocks (any
 // thread), each followed by the values of its rows.
+//
+// The rate rows are transformed by the row tasks, or taken from
+// `rate_rows` when the caller has them (far_rate_rows(), the same bits).
 class FarLags {
  public:
   // Rows handed to one task by the transforms within the blocks.
@@ -35,7 +38,8 @@ class FarLags {
   // The most rows summed as products across blocks.
   static constexpr std::size_t kDirectRows = 16;
 
-  FarLags(const double* rates, const double* pulse, std::size_t n, std::size_t start, std::size_t block);
+  FarLags(const double* rates, const double* pulse, std::size_t n, std::size_t start, std::size_t block,
+          const std::complex<double>* rate_rows = nullptr);
   std::size_t row_tasks() const { return 2 * row_groups_; }
   void transform_rows(std::size_t task);
   void columns(unsigned threads);
@@ -62,12 +66,21 @@ class FarLags {
   std::size_t slot_;
   std::size_t row_groups_;
   bool products_;  // rows summed as products across blocks, no columns
+  const std::complex<double>* given_rate_rows_;
   RealTransform row_transform_;
   ComplexTransform column_transform_;   // one column
   ComplexTransform column_batch_;       // kGroup columns
+  // The rate rows, then (with the columns) the products' rows; the rows
+  // given are read in place when no columns overwrite them.
   AlignedArray<std::complex<double>> rate_rows_;
+  const std::complex<double>* rate_rows_in_use_;
   AlignedArray<std::complex<double>> lag_rows_;
   AlignedArray<double> within_;
 };
+
+// The rate rows of FarLags(rates, ..., n, start, block), rows of
+// slot_size(block) values, on up to `threads` threads: for its `rate_rows`.
+AlignedArray<std::complex<double>> far_rate_rows(const double* rates, std::size_t n, std::size_t start,
+                                                 std::size_t block, unsigned threads);
 
 }  // namespace rillmark::superposition

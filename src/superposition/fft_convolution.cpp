@@ -152,8 +152,21 @@ void check_sizes(std::span<const double> rates, std::span<const double> unit_res
   }
 }
 
+// The block lengths of the levels of a schedule of n steps.
+std::vector<std::size_t> level_blocks(std::size_t n) {
+  std::vector<std::size_t> blocks;
+  for (std::size_t block = kDirectLags; block < n && block < kFarStart; block *= kGrowth) blocks.push_back(block);
+  return blocks;
+}
+
+// The rates' spectra, when the caller has them.
+struct GivenSpectra {
+  const std::vector<AlignedArray<std::complex<double>>>* levels = nullptr;
+  const std::complex<double>* far_rows = nullptr;
+};
+
 void convolve(std::span<const double> rates, std::span<const double> unit_response, std::span<double> out,
-              unsigned threads) {
+              unsigned threads, GivenSpectra given = {}) {
   const std::size_t n = out.size();
   if (n == 0) return;
   threads = spread(n, threads);
@@ -163,12 +176,13 @@ void convolve(std::span<const double> rates, std::span<const double> unit_respon
   // The levels of lag blocks, each with a contribution of its own.
   std::vector<LagLevel> levels;
   std::vector<AlignedArray<double>> contributions;
-  for (std::size_t block = kDirectLags; block < n && block < kFarStart; block *= kGrowth) {
-    levels.emplace_back(rates.data(), pulse.get(), n, block, kGrowth - 1, 4 * std::size_t{threads});
+  for (const std::size_t block : level_blocks(n)) {
+    const std::complex<double>* spectra = given.levels ? (*given.levels)[levels.size()].get() : nullptr;
+    levels.emplace_back(rates.data(), pulse.get(), n, block, kGrowth - 1, 4 * std::size_t{threads}, spectra);
     contributions.push_back(aligned_reals(n));
   }
   std::optional<FarLags> far;
-  if (kFarStart < n) far.emplace(rates.data(), pulse.get(), n, kFarStart, kFarBlock);
+  if (kFarStart < n) far.emplace(rates.data(), pulse.get(), n, kFarStart, kFarBlock, given.far_rows);
 
   // Independent work first, in one round of tasks: the direct sums (into
   // out), the levels (into their contributions), the far rows.
@@ -234,6 +248,19 @@ void convolve_finite_pulses(std::span<const double> rates, std::span<const doubl
                             std::span<double> out, unsigned threads) {
   check_sizes(rates, unit_response, out.size());
   convolve(rates, unit_response, out, threads);
+}
+
+RateSpectra::RateSpectra(std::span<const double> rates, unsigned threads) : rates_(rates) {
+  const std::size_t n = rates.size();
+  threads = spread(n, threads);
+  for (const std::size_t block : level_blocks(n)) levels_.push_back(level_rate_spectra(rates.data(), n, block, threads));
+  if (kFarStart < n) far_rows_ = far_rate_rows(rates.data(), n, kFarStart, kFarBlock, threads);
+}
+
+void convolve_finite_pulses(const RateSpectra& spectra, std::span<const double> unit_response,
+                            std::span<double> out, unsigned threads) {
+  check_sizes(spectra.rates_, unit_response, out.size());
+  convolve(spectra.rates_, unit_response, out, threads, {&spectra.levels_, spectra.far_rows_.get()});
 }
 
 }  // namespace rillmark::superposition

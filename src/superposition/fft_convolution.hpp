@@ -1,7 +1,11 @@
 #pragma once
 // The superposition of a schedule of uniform steps in O(N log N).
+#include <complex>
 #include <cstddef>
 #include <span>
+#include <vector>
+
+#include "superposition/real_transforms.hpp"
 
 namespace rillmark::superposition {
 
@@ -34,6 +38,28 @@ void convolve_pulses(std::span<const double> rates, std::span<const double> unit
 // The same for a caller that has checked every value finite: no check, the
 // same bits.
 void convolve_finite_pulses(std::span<const double> rates, std::span<const double> unit_response,
+                            std::span<double> out, unsigned threads);
+
+// The spectra of a schedule's rate blocks that convolve_finite_pulses
+// transforms, made once for several convolutions over the same rates (a
+// well's pumping against the response of each stream): about 45 complex
+// values a step, 180 KB at 3650 steps. The rates must outlive it.
+class RateSpectra {
+ public:
+  // On up to `threads` threads (0: every core); the bits do not depend on it.
+  RateSpectra(std::span<const double> rates, unsigned threads);
+  std::span<const double> rates() const { return rates_; }
+
+ private:
+  friend void convolve_finite_pulses(const RateSpectra&, std::span<const double>, std::span<double>, unsigned);
+  std::span<const double> rates_;
+  std::vector<AlignedArray<std::complex<double>>> levels_;
+  AlignedArray<std::complex<double>> far_rows_;
+};
+
+// convolve_finite_pulses(spectra.rates(), unit_response, out, threads) to
+// the bit, the rates' transforms taken from `spectra`.
+void convolve_finite_pulses(const RateSpectra& spectra, std::span<const double> unit_response,
                             std::span<double> out, unsigned threads);
 
 }  // namespace rillmark::superposition

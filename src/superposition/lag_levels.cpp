@@ -3,15 +3,58 @@
 #include <algorithm>
 #include <vector>
 
+#include "rillmark/parallel.hpp"
 #include "superposition/block_products.hpp"
 
 namespace rillmark::superposition {
 
 using Complex = std::complex<double>;
 
+namespace {
+
+// The rate blocks a level reaches: output blocks 1 .. ceil(n / L) - 1 take
+// rate blocks up to the one before the last.
+std::size_t used_rate_blocks(std::size_t n, std::size_t block) { return (n + block - 1) / block - 1; }
+
+// The spectrum of rate block p into `out`, through `input` (2 L values
+// whose second half is 0, and stays so).
+void transform_rate_block(const RealTransform& transform, const double* rates, std::size_t n, std::size_t block,
+                          std::size_t p, double* input, Complex* out) {
+  const std::size_t a = p * block;
+  const std::size_t b = std::min(n, a + block);
+  std::copy(rates + a, rates + b, input);
+  std::fill(input + (b - a), input + block, 0.0);
+  transform.forward(input, out);
+}
+
+AlignedArray<double> half_zero_input(std::size_t block) {
+  AlignedArray<double> input = aligned_reals(2 * block);
+  std::fill(input.get() + block, input.get() + 2 * block, 0.0);
+  return input;
+}
+
+}  // namespace
+
+AlignedArray<Complex> level_rate_spectra(const double* rates, std::size_t n, std::size_t block, unsigned threads) {
+  const std::size_t blocks = used_rate_blocks(n, block);
+  const std::size_t slot = slot_size(block);
+  AlignedArray<Complex> spectra = aligned_complexes(blocks * slot);
+  const RealTransform transform(2 * block);
+  // Runs of blocks per task, so that each task's scratch serves many.
+  constexpr std::size_t kPerTask = 64;
+  parallel_for((blocks + kPerTask - 1) / kPerTask, threads, [&](std::size_t task) {
+    AlignedArray<double> input = half_zero_input(block);
+    const std::size_t first = task * kPerTask;
+    for (std::size_t p = first; p < std::min(blocks, first + kPerTask); ++p) {
+      transform_rate_block(transform, rates, n, block, p, input.get(), spectra.get() + p * slot);
+    }
+  });
+  return spectra;
+}
+
 LagLevel::LagLevel(const double* rates, const double* pulse, std::size_t n, std::size_t block,
-                   std::size_t lag_blocks, std::size_t spread)
-    : rates_(rates), n_(n), block_(block), slot_(slot_size(block)), transform_(2 * block),
+                   std::size_t lag_blocks, std::size_t spread, const Complex* rate_spectra)
+    : rates_(rates), rate_spectra_(rate_spectra), n_(n), block_(block), slot_(slot_size(block)), transform_(2 * block),
       rate_blocks_((n + block - 1) / block), lag_blocks_(std::min(lag_blocks, (n - 1) / block)),
       lag_spectra_(aligned_complexes(lag_blocks_ * slot_)) {
   AlignedArray<double> real = aligned_reals(2 * block);
@@ -28,7 +71,7 @@ LagLevel::LagLevel(const double* rates, const double* pulse, std::size_t n, std:
   // Output blocks 1 .. rate_blocks - 1 hold every value the level reaches.
   // Each task transforms again the rate blocks that its first output block
   // shares with the task before.
-  const std::size_t blocks = rate_blocks_ - 1;
+  const std::size_t blocks = used_rate_blocks(n, block);
   spread = std::max<std::size_t>(1, spread);
   per_task_ = std::max<std::size_t>(std::max<std::size_t>(1, 16384 / block), (blocks + spread - 1) / spread);
   tasks_ = (blocks + per_task_ - 1) / per_task_;
@@ -40,24 +83,21 @@ void LagLevel::run(std::size_t k, double* c) const {
   const std::size_t L = block_;
   const std::size_t first = 1 + k * per_task_;
   const std::size_t end = std::min(rate_blocks_, first + per_task_);
-  AlignedArray<Complex> ring = aligned_complexes(lag_blocks_ * slot_);
-  AlignedArray<Complex> product = aligned_complexes(slot_);
-  // The forward transforms read `input`, whose second half stays 0 (a
-  // transform of reals leaves its input as it was); the inverse ones write
-  // `output` 0 and 1 in turn, so that the second half of the block before
-  // is still there to be added.
-  AlignedArray<double> input = aligned_reals(2 * L);
-  AlignedArray<double> outputs = aligned_reals(4 * L);
-  std::fill(input.get() + L, input.get() + 2 * L, 0.0);
-  // Rate block p's spectrum sits in ring slot p % lag_blocks.
-  auto slot_of = [&](std::size_t p) { return ring.get() + (p % lag_blocks_) * slot_; };
-  auto transform_rates = [&](std::size_t p) {
-    const std::size_t a = p * L;
-    const std::size_t b = std::min(n_, a + L);
-    std::copy(rates_ + a, rates_ + b, input.get());
-    std::fill(input.get() + (b - a), input.get() + L, 0.0);
-    transform_.forward(input.get(), slot_of(p));
+  // Without spectra given, rate block p's spectrum is transformed into
+  // ring slot p % lag_blocks just before the first output block that takes
+  // it.
+  AlignedArray<Complex> ring = rate_spectra_ ? nullptr : aligned_complexes(lag_blocks_ * slot_);
+  AlignedArray<double> input = rate_spectra_ ? nullptr : half_zero_input(L);
+  auto slot_of = [&](std::size_t p) -> const Complex* {
+    return rate_spectra_ ? rate_spectra_ + p * slot_ : ring.get() + (p % lag_blocks_) * slot_;
   };
+  auto transform_rates = [&](std::size_t p) {
+    if (!rate_spectra_) transform_rate_block(transform_, rates_, n_, L, p, input.get(), ring.get() + (p % lag_blocks_) * slot_);
+  };
+  AlignedArray<Complex> product = aligned_complexes(slot_);
+  // The inverse transforms write `output` 0 and 1 in turn, so that the
+  // second half of the block before is still there to be added.
+  AlignedArray<double> outputs = aligned_reals(4 * L);
   // The rate blocks the first output block shares with earlier ones.
   for (std::size_t p = first > lag_blocks_ ? first - lag_blocks_ : 0; p + 1 < first; ++p) transform_rates(p);
   std::vector<const Complex*> a(lag_blocks_);

@@ -19,11 +19,16 @@ namespace rillmark::superposition {
 // Y_{m-1}, as first half + second half, whichever task computed them. The
 // work comes as tasks of consecutive output blocks (any may run on any
 // thread), then finish() on one thread.
+//
+// The rate blocks' spectra are transformed by the tasks as they go, or
+// taken from `rate_spectra` when the caller has them (level_rate_spectra(),
+// the same bits): a well's pumping convolved with the responses of several
+// streams transforms its rates once.
 class LagLevel {
  public:
   // `spread`: the tasks aimed at (the values do not depend on it).
   LagLevel(const double* rates, const double* pulse, std::size_t n, std::size_t block, std::size_t lag_blocks,
-           std::size_t spread);
+           std::size_t spread, const std::complex<double>* rate_spectra = nullptr);
   std::size_t tasks() const { return tasks_; }
   // Writes c[i] for the output blocks of task k but its first.
   void run(std::size_t k, double* c) const;
@@ -33,6 +38,7 @@ class LagLevel {
 
  private:
   const double* rates_;
+  const std::complex<double>* rate_spectra_;
   std::size_t n_;
   std::size_t block_;
   std::size_t slot_;
@@ -45,5 +51,12 @@ class LagLevel {
   AlignedArray<double> heads_;
   AlignedArray<double> tails_;
 };
+
+// The spectra of the rate blocks a level of blocks of `block` lags uses
+// (rate blocks 0 .. ceil(n / block) - 2, each zero-padded to 2 block), one
+// slot_size(block) apart, on up to `threads` threads: for LagLevel's
+// `rate_spectra`.
+AlignedArray<std::complex<double>> level_rate_spectra(const double* rates, std::size_t n, std::size_t block,
+                                                      unsigned threads);
 
 }  // namespace rillmark::superposition

@@ -6,6 +6,8 @@
 #include <bit>
 #include <cstdint>
 #include <cmath>
+#include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -130,13 +132,59 @@ double initial_term(double initial_rate, double response, bool clamp) {
 
 }  // namespace
 
-void superpose_uniform_steps(const Response& r, const UniformSchedule& s, std::span<double> out,
-                             unsigned threads) {
-  superpose_uniform_steps(r, s, out, threads, SumMethod::direct);
-}
+// What depends on the rates alone, made on first need and kept by a
+// PreparedSchedule for the next response.
+struct PreparedSchedule::State {
+  explicit State(const UniformSchedule& s) : schedule(s) {}
+  UniformSchedule schedule;
+  bool counted = false;
+  bool finite = false;
+  std::size_t changes = 0;
+  std::vector<double> shifted;  // rates less a nonzero initial rate
+  std::optional<superposition::RateSpectra> spectra;
+  std::vector<double> dq;
 
-void superpose_uniform_steps(const Response& r, const UniformSchedule& s, std::span<double> out,
-                             unsigned threads, SumMethod method) {
+  // The finiteness of the rates and the count of their changes.
+  void count() {
+    if (counted) return;
+    finite = finite_rates(schedule, changes);
+    counted = true;
+  }
+  // The rates the FFT convolves: the changes against the initial rate are
+  // those of the rates less it, from 0 before the first step; less +0 they
+  // are the rates themselves.
+  std::span<const double> pulse_rates() {
+    const UniformSchedule& s = schedule;
+    if (s.initial_rate == 0.0 && !std::signbit(s.initial_rate)) return s.rates;
+    if (shifted.empty()) {
+      shifted.resize(s.rates.size());
+      for (std::size_t k = 0; k < s.rates.size(); ++k) shifted[k] = s.rates[k] - s.initial_rate;
+    }
+    return shifted;
+  }
+  const superposition::RateSpectra& rate_spectra(unsigned threads) {
+    if (!spectra) spectra.emplace(pulse_rates(), threads);
+    return *spectra;
+  }
+  std::span<const double> changes_of_rate() {
+    const UniformSchedule& s = schedule;
+    if (dq.empty()) {
+      const std::size_t n = s.rates.size();
+      dq.resize(n);
+      dq[0] = s.rates[0] - s.initial_rate;
+      for (std::size_t k = 1; k < n; ++k) dq[k] = s.rates[k] - s.rates[k - 1];
+    }
+    return dq;
+  }
+};
+
+namespace {
+
+// The sums over a schedule's state: `keep` holds what a PreparedSchedule
+// keeps for its next response (false: nothing outlives the call).
+void superpose(const Response& r, PreparedSchedule::State& state, bool keep, std::span<double> out,
+               unsigned threads, SumMethod method) {
+  const UniformSchedule& s = state.schedule;
   const std::size_t n = s.rates.size();
   if (n == 0) return;
   Lease arrays;
@@ -166,32 +214,25 @@ void superpose_uniform_steps(const Response& r, const UniformSchedule& s, std::s
   bool checked_finite = false;
   if (method == SumMethod::automatic) {
     // The count only decides when every value is finite.
-    std::size_t changes = 0;
-    checked_finite = finite_rates(s, changes) && all_finite(lag);
-    method = checked_finite && superposition::choose_method(n, changes) == superposition::Method::fft
+    state.count();
+    checked_finite = state.finite && all_finite(lag);
+    method = checked_finite && superposition::choose_method(n, state.changes) == superposition::Method::fft
                  ? SumMethod::fft
                  : SumMethod::direct;
+  } else if (method == SumMethod::fft && keep) {
+    state.count();
+    checked_finite = state.finite && all_finite(lag);
   }
   if (method == SumMethod::fft) {
-    // The changes against the initial rate are those of the rates less it,
-    // from 0 before the first step; less +0 they are the rates themselves.
-    std::vector<double> shifted;
-    std::span<const double> pulse_rates = s.rates;
-    if (!(s.initial_rate == 0.0 && !std::signbit(s.initial_rate))) {
-      shifted.resize(n);
-      for (std::size_t k = 0; k < n; ++k) shifted[k] = s.rates[k] - s.initial_rate;
-      pulse_rates = shifted;
-    }
-    if (checked_finite) {
-      superposition::convolve_finite_pulses(pulse_rates, lag, out, threads);
+    if (!checked_finite) {
+      superposition::convolve_pulses(state.pulse_rates(), lag, out, threads);
+    } else if (keep) {
+      superposition::convolve_finite_pulses(state.rate_spectra(threads), lag, out, threads);
     } else {
-      superposition::convolve_pulses(pulse_rates, lag, out, threads);
+      superposition::convolve_finite_pulses(state.pulse_rates(), lag, out, threads);
     }
   } else {
-    std::vector<double> dq(n);
-    dq[0] = s.rates[0] - s.initial_rate;
-    for (std::size_t k = 1; k < n; ++k) dq[k] = s.rates[k] - s.rates[k - 1];
-    lag_sums(dq, lag, out, threads);
+    lag_sums(state.changes_of_rate(), lag, out, threads);
   }
   // Result = lag sum + initial-rate term (the sum is the same in either order).
   const double q0 = s.initial_rate;
@@ -202,12 +243,7 @@ void superpose_uniform_steps(const Response& r, const UniformSchedule& s, std::s
   }
 }
 
-void depletion(const Response& r, const UniformSchedule& s, std::span<double> out,
-               const SuperpositionOptions& o) {
-  if (out.size() != s.rates.size()) {
-    throw std::invalid_argument("depletion: the output span holds " + std::to_string(out.size()) +
-                                " values for " + std::to_string(s.rates.size()) + " steps");
-  }
+void check_schedule(const UniformSchedule& s) {
   if (!(std::isfinite(s.step) && s.step > 0.0)) {
     throw std::invalid_argument("depletion: step must be finite and > 0, got " + std::to_string(s.step));
   }
@@ -215,6 +251,45 @@ void depletion(const Response& r, const UniformSchedule& s, std::span<double> ou
     throw std::invalid_argument("depletion: initial_time must be finite and >= 0, got " +
                                 std::to_string(s.initial_time));
   }
+}
+
+void check_output(const UniformSchedule& s, std::span<double> out) {
+  if (out.size() != s.rates.size()) {
+    throw std::invalid_argument("depletion: the output span holds " + std::to_string(out.size()) +
+                                " values for " + std::to_string(s.rates.size()) + " steps");
+  }
+}
+
+}  // namespace
+
+void superpose_uniform_steps(const Response& r, const UniformSchedule& s, std::span<double> out,
+                             unsigned threads) {
+  superpose_uniform_steps(r, s, out, threads, SumMethod::direct);
+}
+
+void superpose_uniform_steps(const Response& r, const UniformSchedule& s, std::span<double> out,
+                             unsigned threads, SumMethod method) {
+  PreparedSchedule::State state(s);
+  superpose(r, state, false, out, threads, method);
+}
+
+PreparedSchedule::PreparedSchedule(const UniformSchedule& s) : state_(std::make_unique<State>(s)) {
+  check_schedule(s);
+}
+PreparedSchedule::~PreparedSchedule() = default;
+PreparedSchedule::PreparedSchedule(PreparedSchedule&&) noexcept = default;
+PreparedSchedule& PreparedSchedule::operator=(PreparedSchedule&&) noexcept = default;
+const UniformSchedule& PreparedSchedule::schedule() const { return state_->schedule; }
+
+void depletion(const Response& r, PreparedSchedule& s, std::span<double> out, const SuperpositionOptions& o) {
+  check_output(s.schedule(), out);
+  superpose(r, *s.state_, true, out, o.threads, o.method);
+}
+
+void depletion(const Response& r, const UniformSchedule& s, std::span<double> out,
+               const SuperpositionOptions& o) {
+  check_output(s, out);
+  check_schedule(s);
   superpose_uniform_steps(r, s, out, o.threads, o.method);
 }
 

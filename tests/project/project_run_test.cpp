@@ -167,6 +167,15 @@ TEST(ProjectRun, ResultsAreTheSameToTheBitForAnyThreadCountAndChunksAddedApart) 
     for (std::size_t i = 0; i < p.pairs.size(); ++i) {
       ASSERT_EQ(r.pair_summaries[i].depleted_volume, one.pair_summaries[i].depleted_volume);
     }
+    // Without a sink of series the pairs are run well by well: the same bits.
+    const ProjectResults by_well = run(p, {threads, SumMethod::automatic});
+    for (std::size_t s = 0; s < p.streams.size(); ++s) {
+      EXPECT_TRUE(same_bits(by_well.streams[s].existing, one.streams[s].existing));
+      EXPECT_TRUE(same_bits(by_well.streams[s].proposed_rates, r.streams[s].proposed_rates));
+    }
+    for (std::size_t i = 0; i < p.pairs.size(); ++i) {
+      ASSERT_EQ(by_well.pair_summaries[i].peak_depletion, r.pair_summaries[i].peak_depletion);
+    }
     // The series reach the sink in block order.
     ASSERT_EQ(keep.commits.size(), (p.pairs.size() + kPairsPerBlock - 1) / kPairsPerBlock);
     for (std::size_t b = 0; b < keep.commits.size(); ++b) {
@@ -185,24 +194,38 @@ TEST(ProjectRun, ResultsAreTheSameToTheBitForAnyThreadCountAndChunksAddedApart) 
   }
 }
 
+// A sink that fails stops the run with its error: in a commit of pair
+// series, or in a report of progress (the run well by well).
 TEST(ProjectRun, AFailingSinkStopsTheRunWithItsError) {
   const Project p = parse_project(many_pairs_project(40, 4), "many.yml");
   class Failing : public ProjectSink {
    public:
+    explicit Failing(bool series) : series_(series) {}
+    bool wants_series() const override { return series_; }
     void commit(std::size_t block, std::string&&) override {
       if (block == 3) throw std::runtime_error("disk full");
     }
-  } failing;
-  EXPECT_THROW(
-      {
-        try {
-          run(p, {4, SumMethod::automatic}, &failing);
-        } catch (const std::runtime_error& e) {
-          EXPECT_STREQ(e.what(), "disk full");
-          throw;
-        }
-      },
-      std::runtime_error);
+    void progress(std::size_t done, std::size_t) override {
+      if (!series_ && done > 20) throw std::runtime_error("disk full");
+    }
+
+   private:
+    bool series_;
+  };
+  for (const bool series : {true, false}) {
+    Failing failing(series);
+    EXPECT_THROW(
+        {
+          try {
+            run(p, {4, SumMethod::automatic}, &failing);
+          } catch (const std::runtime_error& e) {
+            EXPECT_STREQ(e.what(), "disk full");
+            throw;
+          }
+        },
+        std::runtime_error)
+        << series;
+  }
 }
 
 }  // namespace

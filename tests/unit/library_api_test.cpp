@@ -243,6 +243,52 @@ TEST(LibrarySuperposition, MethodsAgreeAndAutomaticFollowsTheChanges) {
   EXPECT_TRUE(std::isnan(depletion(r, UniformSchedule{1.0, bad}, {0, SumMethod::automatic})[20]));
 }
 
+// A schedule prepared once gives each of several responses the bits of the
+// schedule itself: the FFT sums with the rates' transforms kept (3650 steps
+// sum the far lags as block products, 20000 by columns), the direct sums,
+// automatic, an initial rate or none, one thread or many.
+TEST(LibrarySuperposition, PreparedScheduleHasTheBitsOfTheScheduleForEveryResponse) {
+  const Response responses[] = {Hunt1999({600, 4320, 0.15, 1.728}), Glover({300, 8640, 0.2}),
+                                Hunt1999({2500, 1000, 0.01, 30.0})};
+  struct Case {
+    std::size_t steps;
+    double initial_rate, initial_time;
+    SumMethod method;
+    unsigned threads;
+  };
+  const Case cases[] = {{3650, 0.0, 0.0, SumMethod::automatic, 1}, {3650, 0.5, 12.0, SumMethod::fft, 1},
+                        {20000, 0.0, 0.0, SumMethod::fft, 0},      {20000, -0.25, 3.0, SumMethod::automatic, 3},
+                        {700, 0.5, 0.0, SumMethod::direct, 1},     {50, 0.0, 0.0, SumMethod::automatic, 1}};
+  for (const Case& c : cases) {
+    std::vector<double> rates(c.steps);
+    for (std::size_t k = 0; k < c.steps; ++k) rates[k] = 1.0 + std::sin(0.37 * static_cast<double>(k));
+    const UniformSchedule u{1.0, rates, c.initial_rate, c.initial_time};
+    PreparedSchedule prepared(u);
+    for (const Response& r : responses) {
+      const std::vector<double> expected = depletion(r, u, {c.threads, c.method});
+      std::vector<double> got(c.steps);
+      depletion(r, prepared, got, {c.threads, c.method});
+      for (std::size_t k = 0; k < c.steps; ++k) {
+        ASSERT_EQ(std::bit_cast<std::uint64_t>(got[k]), std::bit_cast<std::uint64_t>(expected[k]))
+            << c.steps << " steps, step " << k;
+      }
+    }
+  }
+  // What the schedule refuses, it refuses prepared: a bad step at once, a
+  // rate that is not finite when an FFT sum is asked for.
+  const double rates[] = {1.0, 2.0};
+  EXPECT_THROW(PreparedSchedule(UniformSchedule{0.0, rates}), std::invalid_argument);
+  std::vector<double> bad(3000, 1.0);
+  bad[10] = kNaN;
+  PreparedSchedule prepared_bad(UniformSchedule{1.0, bad});
+  std::vector<double> out(bad.size());
+  EXPECT_THROW(depletion(responses[0], prepared_bad, out, {1, SumMethod::fft}), std::invalid_argument);
+  depletion(responses[0], prepared_bad, out, {1, SumMethod::automatic});
+  EXPECT_TRUE(std::isnan(out[20]));
+  double short_out[1];
+  EXPECT_THROW(depletion(responses[0], prepared_bad, short_out), std::invalid_argument);
+}
+
 TEST(LibrarySuperposition, AnyCallableServesAsAResponse) {
   // A unit step response: the depletion is the rate pumped so far.
   const Response step([](std::span<const double> t, std::span<double> out) {
