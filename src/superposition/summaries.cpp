@@ -24,13 +24,16 @@ DepletionSummary summarize_steps(std::size_t n, const Start& start, double end,
   if (n == 0) return s;
   // The volumes in locals (the summary returned may live where the
   // compiler cannot tell from the inputs, and would be stored and read back
-  // at every step), and the peak without a branch: the largest finite value
-  // first, then its first step. The first step of the largest value is the
-  // one a scan keeping each value above all before it ends on.
+  // at every step). One pass: the sum of the depleted volume is a chain of
+  // additions that waits on each one, and the peak's comparisons fill the
+  // time it leaves. The peak is the first step of the largest finite value
+  // (a later value must exceed it); none when no value is finite.
   constexpr double kInf = std::numeric_limits<double>::infinity();
   double depleted = 0.0, pumped = 0.0;
   double before = 0.0;  // depletion at the start of the step: 0 at t_0
   double t0 = start(0);
+  double largest = -kInf;
+  std::size_t peak = n;
   const auto add_step = [&](std::size_t k, double t1) {
     const double length = t1 - t0;
     const double d = depletion[k];
@@ -38,21 +41,16 @@ DepletionSummary summarize_steps(std::size_t n, const Start& start, double end,
     pumped = pumped + rates[k] * length;
     before = d;
     t0 = t1;
+    if (d > largest && d < kInf) {
+      largest = d;
+      peak = k;
+    }
   };
   for (std::size_t k = 0; k + 1 < n; ++k) add_step(k, start(k + 1));
   add_step(n - 1, end);
-  // The largest finite value in a pass of its own (no chain of sums to
-  // wait for); -inf when none is finite.
-  double largest = -kInf;
-  for (const double d : depletion) {
-    const double candidate = d < kInf ? d : -kInf;
-    largest = candidate > largest ? candidate : largest;
-  }
-  if (largest != -kInf) {
-    std::size_t k = 0;
-    while (!(depletion[k] == largest)) ++k;
-    s.peak_depletion = depletion[k];
-    s.peak_time = k + 1 < n ? start(k + 1) : end;
+  if (peak < n) {
+    s.peak_depletion = depletion[peak];
+    s.peak_time = peak + 1 < n ? start(peak + 1) : end;
   }
   s.depleted_volume = depleted;
   s.pumped_volume = pumped;
