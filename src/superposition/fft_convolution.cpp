@@ -116,7 +116,8 @@ AlignedArray<double> pulses(std::span<const double> unit_response, std::size_t n
   parallel_for((n + kChunk - 1) / kChunk, threads, [&](std::size_t c) {
     const std::size_t a = c * kChunk;
     const std::size_t b = std::min(n, a + kChunk);
-    for (std::size_t j = a; j < b; ++j) pulse[j] = j == 0 ? unit_response[0] : unit_response[j] - unit_response[j - 1];
+    if (a == 0) pulse[0] = unit_response[0];
+    for (std::size_t j = std::max<std::size_t>(a, 1); j < b; ++j) pulse[j] = unit_response[j] - unit_response[j - 1];
   });
   return pulse;
 }
