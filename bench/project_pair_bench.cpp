@@ -1,7 +1,8 @@
 // The parts of one well-stream pair of the project benchmark (Hunt 1999,
 // 3650 daily steps, the rate changing every day), and a whole chunk of
-// pairs through the project's run on one thread: what the project adds to
-// the library's superposition, and where a pair's time goes.
+// pairs through the project's run on one thread (in pair order, and well by
+// well): what the project adds to the library's superposition, and where a
+// pair's time goes.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -45,6 +46,20 @@ void BM_PairSeries(benchmark::State& state) {
 }
 BENCHMARK(BM_PairSeries)->Unit(benchmark::kMicrosecond);
 
+// The same with the schedule prepared once, as for each further stream of a
+// well: the rates' transforms are kept.
+void BM_PairSeriesPrepared(benchmark::State& state) {
+  const std::vector<double> q = daily_rates();
+  PreparedSchedule prepared(UniformSchedule{1.0, q});
+  std::vector<double> out(kSteps);
+  std::size_t i = 0;
+  for (auto _ : state) {
+    depletion(Response(pair_solution(i++)), prepared, out, {1, SumMethod::automatic});
+    benchmark::DoNotOptimize(out.data());
+  }
+}
+BENCHMARK(BM_PairSeriesPrepared)->Unit(benchmark::kMicrosecond);
+
 // One chunk (512 pairs: 64 wells, 8 streams) through run_chunk on one
 // thread; the time per pair is the time shown over 512.
 Project chunk_project() {
@@ -62,7 +77,7 @@ Project chunk_project() {
   for (int w = 0; w < 64; ++w) {
     ProjectWell well;
     well.id = "w" + std::to_string(w);
-    well.aquifer = {5000, 0.1, NAN, NAN, NAN};
+    well.aquifer = {5000, 0.1, NAN, NAN, NAN, NAN, NAN, NAN, NAN};
     well.record = {0, 86400, daily_rates()};
     p.wells.push_back(well);
   }
@@ -81,6 +96,15 @@ void BM_ProjectChunk(benchmark::State& state) {
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(p.pairs.size()));
 }
 BENCHMARK(BM_ProjectChunk)->Unit(benchmark::kMillisecond);
+
+// The same 512 pairs through run() on one thread: well by well, each well's
+// rates transformed once for its 8 streams.
+void BM_ProjectRun(benchmark::State& state) {
+  const Project p = chunk_project();
+  for (auto _ : state) benchmark::DoNotOptimize(run(p, {1, SumMethod::automatic}));
+  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(p.pairs.size()));
+}
+BENCHMARK(BM_ProjectRun)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace rillmark::bench

@@ -311,9 +311,13 @@ void add_chunk(const Project& p, ProjectResults& r, ChunkResult&& c);
 // The whole project: the same bits as run_chunk over every chunk added in
 // order, with the threads kept busy across the chunks' ends. Cost: one
 // superposition of the well's rates on the whole axis per pair (see
-// superposition.hpp), spread over the threads. Memory: the totals, the
-// pair summaries, and per thread a few blocks of series in flight; no
-// pair's series is kept once its block is added and handed to the sink.
+// superposition.hpp), spread over the threads. Without a sink that wants
+// series the pairs are computed well by well, each worker keeping its last
+// well's PreparedSchedule (on one thread a well's rates are transformed once
+// for all its streams), and added in the order above. Memory: the totals
+// (and well by well the open sums of a block and of a chunk of every
+// stream), the pair summaries, and per thread a few blocks of series in
+// flight; no pair's series is kept once it is added and handed to the sink.
 ProjectResults run(const Project& p, const ProjectRunOptions& o = {}, ProjectSink* sink = nullptr);
 
 // Summaries of a stream's totals: existing, proposed and all wells.

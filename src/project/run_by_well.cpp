@@ -17,6 +17,8 @@ constexpr std::size_t kNone = std::numeric_limits<std::size_t>::max();
 // Pairs handed to a worker at a time. A worker keeps the last well's
 // transforms, so one thread transforms each well's rates once; on many
 // threads a well's pairs go to several workers, each transforming them.
+// Measured on 15 threads, 1000 wells x 50 streams: 16 pairs 1.30 s and
+// 82 MiB (medians of 6), 8 pairs 1.42 s and 76 MiB.
 constexpr std::size_t kPairsPerTask = 16;
 
 // The pair indices well by well, each well's in pair order.
