@@ -12,7 +12,8 @@ std::vector<double> pair_realizations(const Project& p, std::size_t pair, IndexR
   const ProjectPair& pr = p.pairs[pair];
   const std::size_t n = p.steps;
   const std::vector<double> rates = p.rates_on_axis(pr.well);
-  const UniformSchedule schedule{p.step_in_time_unit(), rates};
+  // One schedule for every realization: the rates' transforms made once.
+  PreparedSchedule schedule(UniformSchedule{p.step_in_time_unit(), rates});
   std::vector<double> out(realizations.size() * n);
   for (std::size_t r = 0; r < realizations.size(); ++r) {
     const std::span<double> series(out.data() + r * n, n);
