@@ -83,13 +83,18 @@ std::vector<PointDrawdown> drawdown_at_points(const Project& p, unsigned threads
   std::vector<PointDrawdown> out(p.observation_points.size());
   const double to_volume = rate_to_volume_per_time(p.units);
   const SuperpositionOptions options{threads, SumMethod::automatic};
-  for (std::size_t k = 0; k < p.observation_points.size(); ++k) {
-    out[k].existing.assign(p.steps, 0.0);
-    out[k].proposed.assign(p.steps, 0.0);
-    for (std::size_t w = 0; w < p.wells.size(); ++w) {
-      const std::vector<double> rates = p.rates_on_axis(w);
-      const std::vector<double> s =
-          depletion(point_response(p, k, w), UniformSchedule{p.step_in_time_unit(), rates}, options);
+  for (PointDrawdown& d : out) {
+    d.existing.assign(p.steps, 0.0);
+    d.proposed.assign(p.steps, 0.0);
+  }
+  // Well by well, each well's schedule prepared once for every point; each
+  // point still sums its wells in file order.
+  std::vector<double> s(p.steps);
+  for (std::size_t w = 0; w < p.wells.size(); ++w) {
+    const std::vector<double> rates = p.rates_on_axis(w);
+    PreparedSchedule schedule(UniformSchedule{p.step_in_time_unit(), rates});
+    for (std::size_t k = 0; k < p.observation_points.size(); ++k) {
+      depletion(point_response(p, k, w), schedule, s, options);
       std::vector<double>& total = p.wells[w].status == WellStatus::existing ? out[k].existing : out[k].proposed;
       for (std::size_t i = 0; i < p.steps; ++i) total[i] += to_volume * s[i];
     }
