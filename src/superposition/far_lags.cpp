@@ -82,7 +82,9 @@ void FarLags::transform_rows(std::size_t task) {
   const std::size_t last = std::min(rows_, first + kRowsPerTask);
   if (!lags && given_rate_rows_) {
     // Copied only where the columns will overwrite them.
-    if (rate_rows_) std::copy(given_rate_rows_ + first * slot_, given_rate_rows_ + last * slot_, rate_rows_.get() + first * slot_);
+    if (rate_rows_) {
+      std::copy(given_rate_rows_ + first * slot_, given_rate_rows_ + last * slot_, rate_rows_.get() + first * slot_);
+    }
     return;
   }
   const double* values = lags ? pulse_ + start_ : rates_;
@@ -90,7 +92,9 @@ void FarLags::transform_rows(std::size_t task) {
   const double scale = lags ? 1.0 / (2.0 * static_cast<double>(L) * across) : 1.0;
   Complex* rows = lags ? lag_rows_.get() : rate_rows_.get();
   AlignedArray<double> real = aligned_reals(2 * L);
-  for (std::size_t r = first; r < last; ++r) transform_row(row_transform_, values, n_ - start_, L, r, scale, real.get(), rows + r * slot_);
+  for (std::size_t r = first; r < last; ++r) {
+    transform_row(row_transform_, values, n_ - start_, L, r, scale, real.get(), rows + r * slot_);
+  }
 }
 
 // Across the blocks, bin by bin: the products' spectra replace the rate

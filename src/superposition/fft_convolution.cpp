@@ -254,7 +254,9 @@ void convolve_finite_pulses(std::span<const double> rates, std::span<const doubl
 RateSpectra::RateSpectra(std::span<const double> rates, unsigned threads) : rates_(rates) {
   const std::size_t n = rates.size();
   threads = spread(n, threads);
-  for (const std::size_t block : level_blocks(n)) levels_.push_back(level_rate_spectra(rates.data(), n, block, threads));
+  for (const std::size_t block : level_blocks(n)) {
+    levels_.push_back(level_rate_spectra(rates.data(), n, block, threads));
+  }
   if (kFarStart < n) far_rows_ = far_rate_rows(rates.data(), n, kFarStart, kFarBlock, threads);
 }
 

@@ -51,7 +51,8 @@ class RateSpectra {
   std::span<const double> rates() const { return rates_; }
 
  private:
-  friend void convolve_finite_pulses(const RateSpectra&, std::span<const double>, std::span<double>, unsigned);
+  friend void convolve_finite_pulses(const RateSpectra&, std::span<const double>, std::span<double>,
+                                     unsigned);
   std::span<const double> rates_;
   std::vector<AlignedArray<std::complex<double>>> levels_;
   AlignedArray<std::complex<double>> far_rows_;

@@ -54,7 +54,8 @@ AlignedArray<Complex> level_rate_spectra(const double* rates, std::size_t n, std
 
 LagLevel::LagLevel(const double* rates, const double* pulse, std::size_t n, std::size_t block,
                    std::size_t lag_blocks, std::size_t spread, const Complex* rate_spectra)
-    : rates_(rates), rate_spectra_(rate_spectra), n_(n), block_(block), slot_(slot_size(block)), transform_(2 * block),
+    : rates_(rates), rate_spectra_(rate_spectra), n_(n), block_(block), slot_(slot_size(block)),
+      transform_(2 * block),
       rate_blocks_((n + block - 1) / block), lag_blocks_(std::min(lag_blocks, (n - 1) / block)),
       lag_spectra_(aligned_complexes(lag_blocks_ * slot_)) {
   AlignedArray<double> real = aligned_reals(2 * block);
@@ -92,7 +93,9 @@ void LagLevel::run(std::size_t k, double* c) const {
     return rate_spectra_ ? rate_spectra_ + p * slot_ : ring.get() + (p % lag_blocks_) * slot_;
   };
   auto transform_rates = [&](std::size_t p) {
-    if (!rate_spectra_) transform_rate_block(transform_, rates_, n_, L, p, input.get(), ring.get() + (p % lag_blocks_) * slot_);
+    if (!rate_spectra_) {
+      transform_rate_block(transform_, rates_, n_, L, p, input.get(), ring.get() + (p % lag_blocks_) * slot_);
+    }
   };
   AlignedArray<Complex> product = aligned_complexes(slot_);
   // The inverse transforms write `output` 0 and 1 in turn, so that the

@@ -256,9 +256,9 @@ TEST(LibrarySuperposition, PreparedScheduleHasTheBitsOfTheScheduleForEveryRespon
     SumMethod method;
     unsigned threads;
   };
-  const Case cases[] = {{3650, 0.0, 0.0, SumMethod::automatic, 1}, {3650, 0.5, 12.0, SumMethod::fft, 1},
-                        {20000, 0.0, 0.0, SumMethod::fft, 0},      {20000, -0.25, 3.0, SumMethod::automatic, 3},
-                        {700, 0.5, 0.0, SumMethod::direct, 1},     {50, 0.0, 0.0, SumMethod::automatic, 1}};
+  const Case cases[] = {{3650, 0.0, 0.0, SumMethod::automatic, 1},  {3650, 0.5, 12.0, SumMethod::fft, 1},
+                        {20000, 0.0, 0.0, SumMethod::fft, 0},       {20000, -0.25, 3.0, SumMethod::automatic, 3},
+                        {700, 0.5, 0.0, SumMethod::direct, 1},      {50, 0.0, 0.0, SumMethod::automatic, 1}};
   for (const Case& c : cases) {
     std::vector<double> rates(c.steps);
     for (std::size_t k = 0; k < c.steps; ++k) rates[k] = 1.0 + std::sin(0.37 * static_cast<double>(k));
