@@ -13,6 +13,8 @@
 #include <thread>
 #include <vector>
 
+#include "rillmark/parallel.hpp"
+
 namespace rillmark::project {
 
 // compute(k, state) for k in [first, last) on up to `threads` threads (0:
@@ -23,7 +25,7 @@ namespace rillmark::project {
 template <typename Result, typename MakeState, typename Compute, typename Commit>
 void run_in_order(std::size_t first, std::size_t last, unsigned threads, MakeState make_state, Compute compute,
                   Commit commit) {
-  if (threads == 0) threads = std::max(1u, std::thread::hardware_concurrency());
+  if (threads == 0) threads = hardware_threads();
   threads = static_cast<unsigned>(std::min<std::size_t>(threads, std::max<std::size_t>(last - first, 1)));
   const std::size_t window = 2 * static_cast<std::size_t>(threads) + 2;
 

@@ -1,10 +1,9 @@
 #include "project/uncertainty_parts.hpp"
 
-#include <mutex>
 #include <stdexcept>
 #include <string>
 
-#include "rillmark/parallel.hpp"
+#include "project/ordered_tasks.hpp"
 
 namespace rillmark::project {
 
@@ -27,20 +26,9 @@ std::vector<double> pair_realizations(const Project& p, std::size_t pair, IndexR
 void for_pairs_in_order(std::size_t first, std::size_t last, unsigned threads,
                         const std::function<std::vector<double>(std::size_t)>& compute,
                         const std::function<void(std::size_t, std::vector<double>&&)>& commit) {
-  std::mutex m;
-  std::map<std::size_t, std::vector<double>> waiting;
-  std::size_t next = first;
-  parallel_for(last - first, threads, [&](std::size_t k) {
-    std::vector<double> v = compute(first + k);
-    std::lock_guard lock(m);
-    waiting.emplace(first + k, std::move(v));
-    for (auto it = waiting.find(next); it != waiting.end(); it = waiting.find(next)) {
-      std::vector<double> ready = std::move(it->second);
-      waiting.erase(it);
-      commit(next, std::move(ready));
-      ++next;
-    }
-  });
+  run_in_order<std::vector<double>>(
+      first, last, threads, [] { return 0; }, [&](std::size_t i, int) { return compute(i); },
+      [&](std::size_t i, std::vector<double>&& v) { commit(i, std::move(v)); });
 }
 
 void add_series(std::vector<double>& into, const std::vector<double>& part) {

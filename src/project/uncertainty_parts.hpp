@@ -15,7 +15,8 @@ namespace rillmark::project {
 std::vector<double> pair_realizations(const Project& p, std::size_t pair, IndexRange realizations);
 
 // compute(i) for i in [first, last) on up to `threads` threads, and
-// commit(i, result) strictly in increasing i, one call at a time.
+// commit(i, result) strictly in increasing i, one call at a time
+// (run_in_order: the results waiting for their turn stay bounded).
 void for_pairs_in_order(std::size_t first, std::size_t last, unsigned threads,
                         const std::function<std::vector<double>(std::size_t)>& compute,
                         const std::function<void(std::size_t, std::vector<double>&&)>& commit);
